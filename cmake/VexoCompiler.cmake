@@ -20,6 +20,15 @@ if(VEXO_WERROR)
 endif()
 # Debug info paths relative to the source tree keep cached objects reusable.
 add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
+# __FILE__ reads "./src/..." whatever the build folder, so assertion site
+# keys ("file:line") are the same in every build. The compiler cache turns
+# absolute paths under the source tree into paths relative to the build
+# folder, so map that form too.
+file(RELATIVE_PATH _vexo_src_from_build ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=./)
+if(_vexo_src_from_build)
+  add_compile_options(-fmacro-prefix-map=${_vexo_src_from_build}/=./)
+endif()
 
 if(VEXO_SANITIZE)
   string(REPLACE "," ";" _sanitizers "${VEXO_SANITIZE}")
