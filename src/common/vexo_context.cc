@@ -1,0 +1,12 @@
+#include "common/vexo_context.h"
+
+#include "log/Log.h"
+
+namespace vexo::common {
+
+VexoContext::VexoContext(bool is_daemon)
+    : _conf(is_daemon), _log(std::make_unique<logging::Log>(&_conf->subsys)) {}
+
+VexoContext::~VexoContext() = default;
+
+}  // namespace vexo::common

@@ -1,0 +1,28 @@
+// The process context: one per process, passed to every component. It owns
+// the configuration and the log.
+#pragma once
+
+#include <memory>
+
+#include "common/config_proxy.h"
+
+namespace vexo::logging {
+class Log;
+}
+
+namespace vexo::common {
+
+class VexoContext {
+ public:
+  explicit VexoContext(bool is_daemon = false);
+  VexoContext(const VexoContext&) = delete;
+  VexoContext& operator=(const VexoContext&) = delete;
+  ~VexoContext();
+
+  // The configuration; its values hold the log subsystems' levels.
+  ConfigProxy _conf;
+  // Owned; valid for the context's lifetime.
+  std::unique_ptr<logging::Log> _log;
+};
+
+}  // namespace vexo::common
