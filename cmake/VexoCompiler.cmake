@@ -15,6 +15,11 @@ endif()
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers
                     -fno-strict-aliasing -fdiagnostics-color=always)
 add_compile_definitions(_GNU_SOURCE)
+# g++ 12 reports impossible overlaps inside std::string at -O3 (a known
+# false positive of -Wrestrict); it would make optimised -Werror builds fail.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 if(VEXO_WERROR)
   add_compile_options(-Werror)
 endif()
