@@ -25,10 +25,12 @@ function(vexo_library name)
   endif()
 endfunction()
 
-# vexo_unittest(<binary> DEPS <targets...>)
-# Every test is registered as unittest_<suite>.<case>.
+# vexo_unittest(<binary> DEPS <targets...> [OPTIMIZED <sources...>])
+# Every test is registered as unittest_<suite>.<case>. Test code is built
+# with -Og; the OPTIMIZED sources (tests that look at the shape of the
+# optimised code, such as stack frames) keep -O2.
 function(vexo_unittest name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;OPTIMIZED" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   if(NOT _srcs)
     return()
@@ -36,6 +38,12 @@ function(vexo_unittest name)
   add_executable(${name} ${_srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/test)
   target_link_libraries(${name} PRIVATE ${A_DEPS} vexo_test_support GTest::gmock GTest::gtest)
+  # Test code is compiled for quick builds; the code under test keeps the
+  # build type's optimisation.
+  target_compile_options(${name} PRIVATE -Og)
+  foreach(_src IN LISTS A_OPTIMIZED)
+    set_source_files_properties(${_src} TARGET_DIRECTORY ${name} PROPERTIES COMPILE_OPTIONS -O2)
+  endforeach()
   # Exported symbols let backtrace_symbols name the frames of test code.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   if(VEXO_UNITY)
