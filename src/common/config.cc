@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <ostream>
-#include <sstream>
 
 #include "common/config_values.h"
 #include "include/vexo_assert.h"
@@ -53,22 +52,6 @@ std::string normalize_key_name(std::string_view key) {
     out.push_back(c);
   }
   return out;
-}
-
-std::string render_value(const Option::value_t& v) {
-  struct Renderer {
-    std::string operator()(std::monostate) const { return {}; }
-    std::string operator()(const std::string& s) const { return s; }
-    std::string operator()(uint64_t u) const { return std::to_string(u); }
-    std::string operator()(int64_t i) const { return std::to_string(i); }
-    std::string operator()(double d) const {
-      std::ostringstream os;
-      os << d;
-      return os.str();
-    }
-    std::string operator()(bool b) const { return b ? "true" : "false"; }
-  };
-  return std::visit(Renderer{}, v);
 }
 
 }  // namespace config_cc
@@ -123,7 +106,7 @@ int md_config_t::get_val(const ConfigValues& values, std::string_view key, std::
   if (std::holds_alternative<std::monostate>(v)) {
     return -ENOENT;
   }
-  *out = config_cc::render_value(v);
+  *out = Option::to_str(v);
   return 0;
 }
 
@@ -197,11 +180,15 @@ void md_config_t::_refresh(ConfigValues& values, const Option& opt) {
   values.changed.insert(opt.name);
 }
 
-void md_config_t::update_legacy_val(ConfigValues& values, const Option& opt) {
-  if (opt.name == "fatal_signal_handlers") {
-    values.fatal_signal_handlers = std::get<bool>(_get_val(values, opt));
-  } else if (opt.name == "ms_bind_ipv6") {
-    values.ms_bind_ipv6 = std::get<bool>(_get_val(values, opt));
+void md_config_t::update_legacy_val(ConfigValues& values, const Option& opt) const {
+  if (auto member = legacy_values.find(opt.name); member != legacy_values.end()) {
+    write_legacy_member(values, member->second, _get_val(values, opt));
+  }
+}
+
+void md_config_t::update_legacy_vals(ConfigValues& values) const {
+  for (const auto& [name, member] : legacy_values) {
+    write_legacy_member(values, member, _get_val(values, *schema.at(name)));
   }
 }
 

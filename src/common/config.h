@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -12,11 +13,39 @@
 #include <string_view>
 #include <vector>
 
+#include "common/legacy_value.h"
 #include "common/options.h"
 
 class ConfigValues;
 
 struct md_config_t {
+  // Legacy option name -> its member of ConfigValues, in name order (byte
+  // by byte); names view constant texts.
+  using legacy_values_t = std::map<std::string_view, legacy_member_ptr>;
+
+  // Read-only access to the legacy table, safe from any static initialiser:
+  // the table is built on first use, and in any case before main; it is
+  // destroyed at exit.
+  struct legacy_values_view {
+    const legacy_values_t& get() const;
+    legacy_values_t::const_iterator begin() const { return get().begin(); }
+    legacy_values_t::const_iterator end() const { return get().end(); }
+    legacy_values_t::const_iterator find(std::string_view name) const { return get().find(name); }
+    // Throws std::out_of_range for a name without a member.
+    const legacy_member_ptr& at(std::string_view name) const { return get().at(name); }
+    std::size_t size() const { return get().size(); }
+  };
+  static constexpr legacy_values_view legacy_values{};
+
+  // Stores `value` into `member`: a signed member takes a signed or size
+  // value and otherwise becomes -1; an unsigned member takes an unsigned or
+  // size value and otherwise has all bits set; any other member takes
+  // exactly its own alternative and otherwise throws
+  // std::bad_variant_access, keeping its value.
+  // REQUIRES: the configuration lock.
+  static void write_legacy_member(ConfigValues& values, const legacy_member_ptr& member,
+                                  const Option::value_t& value);
+
   // Builds the schema and stores the legacy members' starting values.
   explicit md_config_t(ConfigValues& values, bool is_daemon = false);
   md_config_t(const md_config_t&) = delete;
@@ -49,6 +78,12 @@ struct md_config_t {
   // holds the configuration lock (the assertion failure path).
   std::shared_ptr<const std::string> get_published_str(std::string_view name) const;
 
+  // Writes every legacy member from its option's value in force, in name
+  // order. Throws std::out_of_range at the first legacy name the schema
+  // lacks (the schema check at construction rules this out once the schema
+  // holds every option).
+  void update_legacy_vals(ConfigValues& values) const;
+
   // Option names and schema entries; the names outlive the value store's
   // keys that view them.
   std::vector<Option> options;
@@ -59,7 +94,8 @@ struct md_config_t {
                std::string* error_message);
   // After a change of `opt`'s effective value.
   void _refresh(ConfigValues& values, const Option& opt);
-  void update_legacy_val(ConfigValues& values, const Option& opt);
+  // Writes `opt`'s legacy member, if it has one, from its value in force.
+  void update_legacy_val(ConfigValues& values, const Option& opt) const;
   Option::value_t _get_val(const ConfigValues& values, const Option& opt) const;
 
   struct published_str {

@@ -2,18 +2,17 @@
 
 #include <unistd.h>
 
-namespace vexo {
+namespace vexo::page_detail {
+
+const page_values_t& page_values() {
+  static const page_values_t values =
+      make_page_values(static_cast<uint32_t>(::sysconf(_SC_PAGESIZE)));
+  return values;
+}
+
+}  // namespace vexo::page_detail
 
 namespace page_cc {
-uint32_t read_page_size() {
-  return static_cast<uint32_t>(::sysconf(_SC_PAGESIZE));
-}
+// Computes the values during static initialisation, before main.
+[[maybe_unused]] const bool computed_before_main = (vexo::page_detail::page_values(), true);
 }  // namespace page_cc
-
-// Dynamic initialisation: set before main, but static initialisers of other
-// files must not read them (they may run first); those call sysconf.
-const uint32_t _page_size = page_cc::read_page_size();
-const uint64_t _page_mask = ~static_cast<uint64_t>(_page_size - 1);
-const uint32_t _page_shift = _get_bits_of(static_cast<int>(_page_size - 1));
-
-}  // namespace vexo

@@ -1,18 +1,12 @@
-// The memory page of the machine the process runs on. Set during static
-// initialisation, before main, and never changed afterwards.
+// The memory page of the machine the process runs on. The values are
+// computed on first use, which is forced during static initialisation, so
+// they are set before main and may be read by static initialisers of any
+// unit; they never change afterwards.
 #pragma once
 
 #include <cstdint>
 
 namespace vexo {
-
-// The page size as sysconf(_SC_PAGESIZE) reports it.
-extern const uint32_t _page_size;
-// ~(page size - 1), computed in 32 bits and widened before complementing, so
-// the upper 32 bits are all ones. `x & ~_page_mask` is x's offset in its page.
-extern const uint64_t _page_mask;
-// The number of significant bits of (page size - 1): 12 for 4096-byte pages.
-extern const uint32_t _page_shift;
 
 // Number of significant bits of v: how many right shifts by one make it 0.
 // Defined for v >= 0.
@@ -24,5 +18,43 @@ constexpr uint32_t _get_bits_of(int v) {
   }
   return n;
 }
+
+namespace page_detail {
+
+struct page_values_t {
+  uint32_t size;
+  uint64_t mask;
+  uint32_t shift;
+};
+
+// The constants for a page of `size` bytes: the mask is ~(size - 1) computed
+// in 32 bits and widened before complementing, so its upper 32 bits are all
+// ones; the shift is _get_bits_of(size - 1).
+constexpr page_values_t make_page_values(uint32_t size) {
+  return {size, ~static_cast<uint64_t>(size - 1), _get_bits_of(static_cast<int>(size - 1))};
+}
+
+// The system's values, from sysconf(_SC_PAGESIZE) on first use.
+const page_values_t& page_values();
+
+struct page_size_t {
+  operator uint32_t() const { return page_values().size; }
+};
+struct page_mask_t {
+  operator uint64_t() const { return page_values().mask; }
+};
+struct page_shift_t {
+  operator uint32_t() const { return page_values().shift; }
+};
+
+}  // namespace page_detail
+
+// The page size (unsigned 32-bit).
+inline constexpr page_detail::page_size_t _page_size{};
+// The page mask (unsigned 64-bit): `x & ~_page_mask` is x's offset in its
+// page.
+inline constexpr page_detail::page_mask_t _page_mask{};
+// The page size's power of two (unsigned 32-bit): 12 for 4096-byte pages.
+inline constexpr page_detail::page_shift_t _page_shift{};
 
 }  // namespace vexo
