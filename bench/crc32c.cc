@@ -19,6 +19,7 @@
 #include "common/arch_probe.h"
 #include "common/crc32c.h"
 #include "common/crc32c_routines.h"
+#include "include/buffer.h"
 
 namespace {
 
@@ -128,6 +129,44 @@ std::vector<RatioTarget> crc32c_targets(Buffers& b) {
   return out;
 }
 
+// list::crc32c over 1,024 nodes of 4 KiB with its per-buffer cache. Lists
+// A and B cover the same raw buffers at ranges 8 bytes apart, so checksumming
+// them in turn misses on every node without any invalidation being timed.
+struct CrcLists {
+  vexo::bufferlist a;
+  vexo::bufferlist b;
+  unsigned turn = 0;
+  uint32_t seed = 1;
+  explicit CrcLists(const Buffers& buffers) {
+    constexpr unsigned node = 4096;
+    for (unsigned i = 0; i < flat_size / node; ++i) {
+      vexo::bufferptr p(vexo::buffer::create(node + 8));
+      std::memcpy(p.c_str(), buffers.data.data() + i * node, node);
+      std::memcpy(p.c_str() + node, buffers.data.data(), 8);
+      a.append(p, 0, node);
+      b.append(p, 8, node);
+    }
+  }
+};
+
+std::vector<RatioTarget> list_crc_targets(Buffers& b) {
+  unsigned char* data = b.data.data();
+  auto lists = std::make_shared<CrcLists>(b);
+  auto cold = [lists] {
+    const vexo::bufferlist& bl = (lists->turn++ & 1) ? lists->b : lists->a;
+    benchmark::DoNotOptimize(bl.crc32c(0xFFFFFFFF));
+  };
+  std::vector<RatioTarget> out;
+  out.push_back({"list::crc32c 1,024 x 4 KiB cold cache vs flat vexo_crc32c of 4 MiB", 0.8, "",
+                 cold,
+                 [=] { benchmark::DoNotOptimize(vexo_crc32c(0xFFFFFFFF, data, flat_size)); }});
+  out.push_back({"list::crc32c 1,024 x 4 KiB warm cache vs cold cache", 50.0, "",
+                 [lists] { benchmark::DoNotOptimize(lists->a.crc32c(0xFFFFFFFF)); }, cold});
+  out.push_back({"list::crc32c 1,024 x 4 KiB another seed (adjusted hits) vs cold cache", 10.0, "",
+                 [lists] { benchmark::DoNotOptimize(lists->a.crc32c(++lists->seed)); }, cold});
+  return out;
+}
+
 int usage(const char* argv0) {
   std::fprintf(stderr, "usage: %s [--check] [--rounds N]\n", argv0);
   return 2;
@@ -154,6 +193,9 @@ int main(int argc, char** argv) {
   Buffers buffers;
   // Every group of targets measured by this program.
   std::vector<RatioTarget> targets = crc32c_targets(buffers);
+  for (RatioTarget& t : list_crc_targets(buffers)) {
+    targets.push_back(std::move(t));
+  }
 
   bool failed = false;
   for (const RatioTarget& t : targets) {

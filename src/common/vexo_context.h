@@ -1,10 +1,14 @@
 // The process context: one per process, passed to every component. It owns
-// the configuration and the log.
+// the configuration, the log and the generic plug-in registry.
 #pragma once
 
 #include <memory>
 
 #include "common/config_proxy.h"
+
+namespace vexo {
+class PluginRegistry;
+}
 
 namespace vexo::logging {
 class Log;
@@ -23,6 +27,10 @@ class VexoContext {
   ConfigProxy _conf;
   // Owned; valid for the context's lifetime.
   std::unique_ptr<logging::Log> _log;
+  // Owned; destroyed before the log, so plug-in objects may still log.
+  std::unique_ptr<PluginRegistry> _plugin_registry;
+
+  PluginRegistry* get_plugin_registry() const { return _plugin_registry.get(); }
 };
 
 }  // namespace vexo::common
