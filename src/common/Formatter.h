@@ -3,6 +3,7 @@
 // sections appear in the output in the order of the calls.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -36,9 +37,20 @@ class Formatter {
   // Returns a stream; the text written into it becomes the string value of
   // the item. The stream is valid until the next call on this formatter.
   virtual std::ostream& dump_stream(std::string_view name) = 0;
-  // Writes a printf-formatted value without quotes.
-  virtual void dump_format_unquoted(std::string_view name, const char* fmt, ...)
-      __attribute__((format(printf, 3, 4))) = 0;
+  // Writes the printf-formatted text as a value; `ns` is an XML namespace
+  // (may be null) and `quoted` says whether the text is a string.
+  virtual void dump_format_va(std::string_view name, const char* ns, bool quoted,
+                              const char* fmt, va_list ap) = 0;
+
+  // Quoted, no namespace.
+  void dump_format(std::string_view name, const char* fmt, ...)
+      __attribute__((format(printf, 3, 4)));
+  // Quoted, in namespace `ns`.
+  void dump_format_ns(std::string_view name, const char* ns, const char* fmt, ...)
+      __attribute__((format(printf, 4, 5)));
+  // Unquoted, no namespace.
+  void dump_format_unquoted(std::string_view name, const char* fmt, ...)
+      __attribute__((format(printf, 3, 4)));
 
   // Writes the word true or false, unquoted.
   virtual void dump_bool(std::string_view name, bool b);

@@ -140,16 +140,16 @@ uint8_t SubsystemMap::get_gather_level(unsigned sub) const {
   return m_subsys[sub].gather_level;
 }
 
-void SubsystemMap::set_log_level(unsigned sub, uint8_t level) {
-  vexo_assert(sub < m_subsys.size());
-  m_subsys[sub].log_level = level;
-  m_gather_levels[sub] = std::max(level, m_subsys[sub].gather_level);
+void SubsystemMap::set_log_level(unsigned subsys, uint8_t level) {
+  vexo_assert(subsys < m_subsys.size());
+  m_subsys[subsys].log_level = level;
+  m_gather_levels[subsys] = std::max(level, m_subsys[subsys].gather_level);
 }
 
-void SubsystemMap::set_gather_level(unsigned sub, uint8_t level) {
-  vexo_assert(sub < m_subsys.size());
-  m_subsys[sub].gather_level = level;
-  m_gather_levels[sub] = std::max(m_subsys[sub].log_level, level);
+void SubsystemMap::set_gather_level(unsigned subsys, uint8_t level) {
+  vexo_assert(subsys < m_subsys.size());
+  m_subsys[subsys].gather_level = level;
+  m_gather_levels[subsys] = std::max(m_subsys[subsys].log_level, level);
 }
 
 }  // namespace vexo::logging

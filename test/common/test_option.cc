@@ -49,13 +49,11 @@ class RecordingFormatter : public vexo::Formatter {
     stream.str("");
     return stream;
   }
-  void dump_format_unquoted(std::string_view name, const char* fmt, ...) override {
+  void dump_format_va(std::string_view name, const char*, bool quoted, const char* fmt,
+                      va_list ap) override {
     char buf[256];
-    va_list ap;
-    va_start(ap, fmt);
     vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    add("unquoted " + std::string(name) + "=" + buf);
+    add((quoted ? "quoted " : "unquoted ") + std::string(name) + "=" + buf);
   }
 
   std::vector<std::string> result() {

@@ -151,3 +151,9 @@ TEST(log, SubsystemLevels) {
   EXPECT_FALSE(subs.should_gather(25, 4));
   EXPECT_TRUE((subs.should_gather<25, 3>()));
 }
+
+TEST(log, SubsystemSettersRefuseUnknownSubsystems) {
+  SubsystemMap subs;
+  EXPECT_DEATH(subs.set_log_level(94, 1), "FAILED vexo_assert\\(subsys < m_subsys.size\\(\\)\\)");
+  EXPECT_DEATH(subs.set_gather_level(94, 1), "FAILED vexo_assert\\(subsys < m_subsys.size\\(\\)\\)");
+}

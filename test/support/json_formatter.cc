@@ -111,14 +111,16 @@ std::ostream& TestJSONFormatter::dump_stream(std::string_view name) {
   return stream_;
 }
 
-void TestJSONFormatter::dump_format_unquoted(std::string_view name, const char* fmt, ...) {
+void TestJSONFormatter::dump_format_va(std::string_view name, const char* /*ns*/, bool quoted,
+                                       const char* fmt, va_list ap) {
   start_item(name);
   char buf[1024];
-  va_list ap;
-  va_start(ap, fmt);
   vsnprintf(buf, sizeof(buf), fmt, ap);
-  va_end(ap);
-  out_ += buf;
+  if (quoted) {
+    append_quoted(out_, buf);
+  } else {
+    out_ += buf;
+  }
 }
 
 std::string TestJSONFormatter::str() const {

@@ -23,8 +23,8 @@ class TestJSONFormatter : public Formatter {
   void dump_float(std::string_view name, double d) override;
   void dump_string(std::string_view name, std::string_view text) override;
   std::ostream& dump_stream(std::string_view name) override;
-  void dump_format_unquoted(std::string_view name, const char* fmt, ...) override
-      __attribute__((format(printf, 3, 4)));
+  void dump_format_va(std::string_view name, const char* ns, bool quoted, const char* fmt,
+                      va_list ap) override;
 
   // The text formatted so far, with any pending stream item and every open
   // section closed. Does not change the formatter.
