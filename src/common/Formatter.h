@@ -1,6 +1,9 @@
 // Structured output writer. Every dump() of a value type writes into one;
 // the concrete forms (JSON, XML, table, HTML) live beside it. Items and
 // sections appear in the output in the order of the calls.
+//
+// The interface is header-only, so the value types of the leaf library can
+// dump themselves without linking anything.
 #pragma once
 
 #include <cstdarg>
@@ -16,7 +19,7 @@ class Formatter {
   Formatter() = default;
   Formatter(const Formatter&) = delete;
   Formatter& operator=(const Formatter&) = delete;
-  virtual ~Formatter();
+  virtual ~Formatter() = default;
 
   // Writes everything formatted so far to `out` and forgets it.
   virtual void flush(std::ostream& out) = 0;
@@ -44,16 +47,33 @@ class Formatter {
 
   // Quoted, no namespace.
   void dump_format(std::string_view name, const char* fmt, ...)
-      __attribute__((format(printf, 3, 4)));
+      __attribute__((format(printf, 3, 4))) {
+    va_list ap;
+    va_start(ap, fmt);
+    dump_format_va(name, nullptr, true, fmt, ap);
+    va_end(ap);
+  }
   // Quoted, in namespace `ns`.
   void dump_format_ns(std::string_view name, const char* ns, const char* fmt, ...)
-      __attribute__((format(printf, 4, 5)));
+      __attribute__((format(printf, 4, 5))) {
+    va_list ap;
+    va_start(ap, fmt);
+    dump_format_va(name, ns, true, fmt, ap);
+    va_end(ap);
+  }
   // Unquoted, no namespace.
   void dump_format_unquoted(std::string_view name, const char* fmt, ...)
-      __attribute__((format(printf, 3, 4)));
+      __attribute__((format(printf, 3, 4))) {
+    va_list ap;
+    va_start(ap, fmt);
+    dump_format_va(name, nullptr, false, fmt, ap);
+    va_end(ap);
+  }
 
   // Writes the word true or false, unquoted.
-  virtual void dump_bool(std::string_view name, bool b);
+  virtual void dump_bool(std::string_view name, bool b) {
+    dump_format_unquoted(name, "%s", b ? "true" : "false");
+  }
 };
 
 }  // namespace vexo
