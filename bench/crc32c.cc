@@ -26,20 +26,24 @@ namespace {
 using steady = std::chrono::steady_clock;
 
 // One measured operation against its baseline. Both run once per call and
-// must feed their result to benchmark::DoNotOptimize.
+// must feed their result to benchmark::DoNotOptimize. `prepare`, when set,
+// runs untimed before every timed sample of `measured`, to put back state
+// that the baseline's samples in between destroy.
 struct RatioTarget {
   std::string name;
   double min_ratio;
   std::string unavailable;  // non-empty: why the target is skipped here
   std::function<void()> measured;
   std::function<void()> baseline;
+  std::function<void()> prepare = {};
 };
 
 // Seconds per call: the best of `rounds` samples, each long enough to
 // swamp the clock's resolution.
 class Timer {
  public:
-  explicit Timer(std::function<void()> op) : op_(std::move(op)) {
+  explicit Timer(std::function<void()> op, std::function<void()> prepare = {})
+      : op_(std::move(op)), prepare_(std::move(prepare)) {
     op_();  // warm caches and pages
     for (iterations_ = 1;; iterations_ *= 2) {
       if (sample() * iterations_ >= min_sample_seconds) {
@@ -53,6 +57,9 @@ class Timer {
  private:
   static constexpr double min_sample_seconds = 0.002;
   double sample() {
+    if (prepare_) {
+      prepare_();
+    }
     const auto start = steady::now();
     for (unsigned i = 0; i < iterations_; ++i) {
       op_();
@@ -61,6 +68,7 @@ class Timer {
     return std::chrono::duration<double>(steady::now() - start).count() / iterations_;
   }
   std::function<void()> op_;
+  std::function<void()> prepare_;
   unsigned iterations_ = 1;
   double best_ = 1e30;
 };
@@ -68,7 +76,7 @@ class Timer {
 // Baseline time over measured time, both best of `rounds`, interleaved so
 // that drifts of the clock speed hit both alike.
 double measure_ratio(const RatioTarget& t, int rounds) {
-  Timer measured(t.measured);
+  Timer measured(t.measured, t.prepare);
   Timer baseline(t.baseline);
   for (int r = 0; r < rounds; ++r) {
     if (r & 1) {
@@ -132,6 +140,9 @@ std::vector<RatioTarget> crc32c_targets(Buffers& b) {
 // list::crc32c over 1,024 nodes of 4 KiB with its per-buffer cache. Lists
 // A and B cover the same raw buffers at ranges 8 bytes apart, so checksumming
 // them in turn misses on every node without any invalidation being timed.
+// Each list is built on its own, as a list received or assembled by one
+// owner is; building the two in lockstep would interleave their nodes in
+// memory.
 struct CrcLists {
   vexo::bufferlist a;
   vexo::bufferlist b;
@@ -144,7 +155,11 @@ struct CrcLists {
       std::memcpy(p.c_str(), buffers.data.data() + i * node, node);
       std::memcpy(p.c_str() + node, buffers.data.data(), 8);
       a.append(p, 0, node);
-      b.append(p, 8, node);
+    }
+    for (const auto& p : a.buffers()) {
+      vexo::bufferptr whole(p);
+      whole.set_length(node + 8);
+      b.append(whole, 8, node);
     }
   }
 };
@@ -160,10 +175,17 @@ std::vector<RatioTarget> list_crc_targets(Buffers& b) {
   out.push_back({"list::crc32c 1,024 x 4 KiB cold cache vs flat vexo_crc32c of 4 MiB", 0.8, "",
                  cold,
                  [=] { benchmark::DoNotOptimize(vexo_crc32c(0xFFFFFFFF, data, flat_size)); }});
+  // The cold samples in between leave the buffers' entries to whichever
+  // list they checksummed last, so each warm sample starts after one
+  // untimed call on A: every timed call is a second call on the same list,
+  // with the same seed (all hits) or with a new one (all adjusted hits).
+  auto fill_a = [lists] { benchmark::DoNotOptimize(lists->a.crc32c(0xFFFFFFFF)); };
   out.push_back({"list::crc32c 1,024 x 4 KiB warm cache vs cold cache", 50.0, "",
-                 [lists] { benchmark::DoNotOptimize(lists->a.crc32c(0xFFFFFFFF)); }, cold});
+                 [lists] { benchmark::DoNotOptimize(lists->a.crc32c(0xFFFFFFFF)); }, cold,
+                 fill_a});
   out.push_back({"list::crc32c 1,024 x 4 KiB another seed (adjusted hits) vs cold cache", 10.0, "",
-                 [lists] { benchmark::DoNotOptimize(lists->a.crc32c(++lists->seed)); }, cold});
+                 [lists] { benchmark::DoNotOptimize(lists->a.crc32c(++lists->seed)); }, cold,
+                 fill_a});
   return out;
 }
 

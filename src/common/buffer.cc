@@ -231,7 +231,60 @@ void throw_end_of_buffer() { throw end_of_buffer(); }
 void throw_bad_alloc() { throw bad_alloc(); }
 
 raw::raw(char* data, uint32_t len, int pool) : data(data), len(len), mempool(pool) {
+  crc_words()[0] = no_crc;
+  crc_words()[1] = 0;
   mempool::get_pool(static_cast<mempool::pool_index_t>(pool)).adjust_count(1, len);
+}
+
+namespace buffer_cc {
+
+// Intel's and AMD's manuals guarantee that processors with AVX carry out
+// aligned 16-byte loads and stores of the SSE and AVX moves atomically.
+bool probe_atomic_pair() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx") &&
+         (__builtin_cpu_is("intel") || __builtin_cpu_is("amd"));
+#else
+  return false;
+#endif
+}
+
+}  // namespace buffer_cc
+
+bool raw::crc_pair_atomic = buffer_cc::probe_atomic_pair();
+
+bool raw::get_crc(const std::pair<size_t, size_t>& range,
+                  std::pair<uint32_t, uint32_t>* seed_and_result) const {
+  const uint64_t wanted = pack_range(range);
+  if (wanted == no_crc) {
+    return false;
+  }
+  crc_pair pair;
+  if (crc_pair_atomic) {
+    pair = load_crc_pair();
+  } else {
+    lock_crc();
+    pair = load_crc_pair();
+    unlock_crc();
+  }
+  if (pair.range != wanted) {
+    return false;
+  }
+  seed_and_result->first = static_cast<uint32_t>(pair.value >> 32);
+  seed_and_result->second = static_cast<uint32_t>(pair.value);
+  return true;
+}
+
+void raw::set_crc(const std::pair<size_t, size_t>& range,
+                  const std::pair<uint32_t, uint32_t>& seed_and_result) {
+  fill_crc(pack_range(range), (uint64_t{seed_and_result.first} << 32) | seed_and_result.second);
+}
+
+void raw::invalidate_crc() {
+  lock_crc();
+  std::atomic_ref<uint64_t>(crc_words()[0]).store(no_crc, std::memory_order_release);
+  unlock_crc();
 }
 
 raw::~raw() {
@@ -607,6 +660,41 @@ void arm_node_cache_guard() {
   (void)guard;
 }
 
+// An empty cache is refilled with a run of nodes allocated back to back,
+// handed out in address order. Nodes made one after another (a list built
+// by appends, a copy of a list) then sit side by side whatever else is
+// allocated in between, typically their data buffers, so that walking the
+// chain reads consecutive cache lines instead of one page per node. Each
+// node is still its own heap block and goes back to the heap on its own.
+constexpr unsigned node_refill = 128;
+
+[[gnu::noinline]] void* refill_node_cache(size_t size) {
+  void* first = ::operator new(size);
+  if (node_cache_closed) {
+    return first;
+  }
+  void* run[node_refill - 1];
+  unsigned got = 0;
+  while (got < node_refill - 1) {
+    void* p = ::operator new(size, std::nothrow);
+    if (p == nullptr) {
+      break;
+    }
+    run[got++] = p;
+  }
+  if (got > 0) {
+    arm_node_cache_guard();
+  }
+  // Pushed last to first, so that the pops come in allocation order.
+  while (got > 0) {
+    auto* n = static_cast<FreeNode*>(run[--got]);
+    n->next = node_cache_head;
+    node_cache_head = n;
+    ++node_cache_count;
+  }
+  return first;
+}
+
 }  // namespace buffer_cc
 
 void* ptr_node::operator new(size_t size) {
@@ -616,6 +704,9 @@ void* ptr_node::operator new(size_t size) {
     buffer_cc::node_cache_head = n->next;
     --buffer_cc::node_cache_count;
     return n;
+  }
+  if (size == sizeof(ptr_node)) {
+    return buffer_cc::refill_node_cache(size);
   }
 #endif
   return ::operator new(size);

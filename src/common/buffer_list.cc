@@ -46,10 +46,15 @@ struct ZeroRunTables {
   uint32_t table[4][256];
 
   uint32_t advance(uint32_t seed, unsigned n) {
-    if (n == len) {
+    if (n == len) [[likely]] {
       return table[0][seed & 0xff] ^ table[1][(seed >> 8) & 0xff] ^
              table[2][(seed >> 16) & 0xff] ^ table[3][seed >> 24];
     }
+    return advance_other(seed, n);
+  }
+
+  // Another length: a plain zero run, or new tables on its second time.
+  [[gnu::noinline]] uint32_t advance_other(uint32_t seed, unsigned n) {
     if (n != candidate) {
       candidate = n;
       return zero_run(seed, n);
@@ -740,50 +745,102 @@ void list::zero(unsigned off, unsigned length) {
   }
 }
 
-uint32_t list::crc32c(uint32_t crc) const {
+namespace buffer_list_cc {
+
+// Cache uses of one list checksum, added to the process-wide counters at
+// its end.
+struct CrcCounts {
   uint32_t hits = 0;
   uint32_t adjusted = 0;
   uint32_t misses = 0;
-  for (const auto& node : _buffers) {
-    const unsigned len = node.length();
-    if (len == 0) {
-      continue;
-    }
-    raw* r = node._raw;
-    const std::pair<size_t, size_t> range(node.offset(), node.offset() + len);
-    std::pair<uint32_t, uint32_t> cached;
-    if (r->get_crc(range, &cached)) {
-      uint32_t result;
-      if (cached.first == crc) {
-        result = cached.second;
-        ++hits;
-      } else {
-        // Linear with no inversion: crc(s2, d) = crc(s1, d) ^ crc(s1 ^ s2, zeros).
-        result = cached.second ^
-                 buffer_list_cc::zero_run_tables.advance(cached.first ^ crc, len);
-        ++adjusted;
-      }
-      if (internal::verify_crc) {
-        const uint32_t fresh = vexo_crc32c(crc, node.c_str(), len);
-        vexo_assert(fresh == result);
-      }
-      crc = result;
+};
+
+// One non-empty node the slow way, for every node while hits are verified
+// or where the cache is read under its lock.
+[[gnu::noinline]] uint32_t node_crc(const ptr& node, uint32_t crc, CrcCounts& counts) {
+  raw* r = node.get_raw();
+  const unsigned len = node.length();
+  const std::pair<size_t, size_t> range(node.offset(), node.offset() + len);
+  std::pair<uint32_t, uint32_t> cached;
+  if (r->get_crc(range, &cached)) {
+    uint32_t result;
+    if (cached.first == crc) {
+      result = cached.second;
+      ++counts.hits;
     } else {
-      const uint32_t seed = crc;
-      crc = vexo_crc32c(crc, node.c_str(), len);
-      r->set_crc(range, {seed, crc});
-      ++misses;
+      // Linear with no inversion: crc(s2, d) = crc(s1, d) ^ crc(s1 ^ s2, zeros).
+      result = cached.second ^ zero_run_tables.advance(cached.first ^ crc, len);
+      ++counts.adjusted;
     }
+    if (internal::verify_crc) {
+      const uint32_t fresh = vexo_crc32c(crc, node.c_str(), len);
+      vexo_assert(fresh == result);
+    }
+    return result;
+  }
+  const uint32_t result = vexo_crc32c(crc, node.c_str(), len);
+  r->set_crc(range, {crc, result});
+  ++counts.misses;
+  return result;
+}
+
+}  // namespace buffer_list_cc
+
+uint32_t list::crc32c(uint32_t crc) const {
+  buffer_list_cc::CrcCounts counts;
+  const ptr_hook* const end = _buffers.end_hook();
+  if (internal::verify_crc || !raw::crc_pair_atomic) [[unlikely]] {
+    for (const ptr_hook* h = end->next; h != end; h = h->next) {
+      const auto& node = static_cast<const ptr_node&>(*h);
+      if (node._len != 0) {
+        crc = buffer_list_cc::node_crc(node, crc, counts);
+      }
+    }
+  } else {
+    // The entries are read without the lock, one load each: plain hits, the
+    // common case of a resent or re-checked list, cost one compare. The loop
+    // counts all nodes but the plain hits, which are the rest.
+    uint32_t other_nodes = 0;
+    for (const ptr_hook* h = end->next; h != end; h = h->next) {
+      const auto& node = static_cast<const ptr_node&>(*h);
+      // The two adjacent fields load as one word; no length bits: empty.
+      const uint64_t off_len = (uint64_t{node._len} << 32) | node._off;
+      if (off_len <= UINT32_MAX) [[unlikely]] {
+        ++other_nodes;
+        continue;
+      }
+      uint64_t cached;  // seed << 32 | result
+      const uint64_t mismatch = node._raw->crc_peek(off_len, &cached);
+      const uint64_t cached_seed = cached >> 32;
+      if ((mismatch | (cached_seed ^ crc)) == 0) [[likely]] {
+        crc = static_cast<uint32_t>(cached);
+        continue;
+      }
+      ++other_nodes;
+      if (mismatch == 0) {
+        // Linear with no inversion: crc(s2, d) = crc(s1, d) ^ crc(s1 ^ s2, zeros).
+        crc = static_cast<uint32_t>(cached) ^
+              buffer_list_cc::zero_run_tables.advance(static_cast<uint32_t>(cached_seed) ^ crc,
+                                                      node._len);
+        ++counts.adjusted;
+      } else {
+        const uint32_t result = vexo_crc32c(crc, node._raw->data + node._off, node._len);
+        node._raw->fill_crc(off_len, (uint64_t{crc} << 32) | result);
+        crc = result;
+        ++counts.misses;
+      }
+    }
+    counts.hits += _num - other_nodes;
   }
   if (internal::track_crc) {
-    if (hits > 0) {
-      internal::cached_crc.fetch_add(hits);
+    if (counts.hits > 0) {
+      internal::cached_crc.fetch_add(counts.hits);
     }
-    if (adjusted > 0) {
-      internal::cached_crc_adjusted.fetch_add(adjusted);
+    if (counts.adjusted > 0) {
+      internal::cached_crc_adjusted.fetch_add(counts.adjusted);
     }
-    if (misses > 0) {
-      internal::missed_crc.fetch_add(misses);
+    if (counts.misses > 0) {
+      internal::missed_crc.fetch_add(counts.misses);
     }
   }
   return crc;

@@ -53,15 +53,18 @@ inline namespace v15_2_0 {
 inline constexpr int buffer_anon_pool_index = 18;
 
 class raw {
-  // The CRC cache comes first so that it shares a cache line with the
-  // object's start (a combined buffer's object sits behind its data, one
-  // page per buffer): one (range, seed, result) triple. Writers take the
-  // sequence word as a spin lock (odd while held, a few stores long);
-  // readers copy the triple without writing and retry when a writer ran
-  // meanwhile.
-  std::atomic<uint32_t> crc_seq{0};
-  std::atomic<uint64_t> crc_range{no_crc};  // from << 32 | to
-  std::atomic<uint64_t> crc_value{0};       // seed << 32 | result
+  // The CRC cache: one entry, two words side by side in the 16-byte aligned
+  // half of crc_area (the object itself is only 8-byte aligned: a combined
+  // buffer's object sits right behind its data): the range [from, to) as
+  // from | (to - from) << 32, the word of a slice's offset and length, and
+  // the value as seed << 32 | result. Writers hold crc_lock, and a new
+  // entry first clears the range, then stores the value, then the range,
+  // so that the pair as a whole never shows a value under another range.
+  // Readers take the lock too, except where one aligned 16-byte load reads
+  // the pair atomically (crc_pair_atomic; stores are seen in order there):
+  // then a list checksum's hits neither write to shared lines nor wait.
+  // Being aligned, the pair never straddles a cache line.
+  uint64_t crc_area[3];
 
  public:
   raw(const raw&) = delete;
@@ -77,41 +80,10 @@ class raw {
 
   // Ranges are byte offsets [first, second) within the buffer.
   bool get_crc(const std::pair<size_t, size_t>& range,
-               std::pair<uint32_t, uint32_t>* seed_and_result) const {
-    const uint64_t wanted = pack_range(range);
-    if (wanted == no_crc) {
-      return false;
-    }
-    for (;;) {
-      const uint32_t before = crc_seq.load(std::memory_order_acquire);
-      if ((before & 1) == 0) {
-        const uint64_t cached_range = crc_range.load(std::memory_order_relaxed);
-        const uint64_t value = crc_value.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (crc_seq.load(std::memory_order_relaxed) == before) {
-          if (cached_range != wanted) {
-            return false;
-          }
-          seed_and_result->first = static_cast<uint32_t>(value >> 32);
-          seed_and_result->second = static_cast<uint32_t>(value);
-          return true;
-        }
-      }
-    }
-  }
+               std::pair<uint32_t, uint32_t>* seed_and_result) const;
   void set_crc(const std::pair<size_t, size_t>& range,
-               const std::pair<uint32_t, uint32_t>& seed_and_result) {
-    const uint32_t held = lock_crc();
-    crc_range.store(pack_range(range), std::memory_order_relaxed);
-    crc_value.store((uint64_t{seed_and_result.first} << 32) | seed_and_result.second,
-                    std::memory_order_relaxed);
-    unlock_crc(held);
-  }
-  void invalidate_crc() {
-    const uint32_t held = lock_crc();
-    crc_range.store(no_crc, std::memory_order_relaxed);
-    unlock_crc(held);
-  }
+               const std::pair<uint32_t, uint32_t>& seed_and_result);
+  void invalidate_crc();
 
   char* data;
   uint32_t len;
@@ -125,35 +97,89 @@ class raw {
   raw(char* data, uint32_t len, int pool);
 
  private:
-  // No range: offsets within a buffer fit 32 bits, and no cached range is
-  // the empty one at 2^32 - 1.
+  // Held by writers, and by readers where crc_pair_atomic is false: a
+  // busy-waiting one-byte exchange, held for a few loads or stores.
+  mutable std::atomic<uint8_t> crc_lock{0};
+
+  // The range of an empty cache. The mapping of ranges is one to one on
+  // 32-bit pairs; the range it gives no_crc, [2^32 - 1, 2^32 - 2), is
+  // backwards and never asked for, and ranges beyond 32 bits are never
+  // cached.
   static constexpr uint64_t no_crc = ~uint64_t{0};
 
   static uint64_t pack_range(const std::pair<size_t, size_t>& range) noexcept {
     if (range.first > UINT32_MAX || range.second > UINT32_MAX) {
       return no_crc;
     }
-    return (uint64_t{range.first} << 32) | range.second;
+    const auto from = static_cast<uint32_t>(range.first);
+    const auto span = static_cast<uint32_t>(range.second) - from;
+    return (uint64_t{span} << 32) | from;
   }
 
-  // Returns the odd value now held.
-  uint32_t lock_crc() noexcept {
-    uint32_t seq = crc_seq.load(std::memory_order_relaxed);
-    for (;;) {
-      if ((seq & 1) == 0 &&
-          crc_seq.compare_exchange_weak(seq, seq + 1, std::memory_order_acquire,
-                                        std::memory_order_relaxed)) {
-        // Later stores must not be seen before the odd value.
-        std::atomic_thread_fence(std::memory_order_release);
-        return seq + 1;
-      }
-      seq = crc_seq.load(std::memory_order_relaxed);
+  // Whether an aligned 16-byte load is one atomic access here (x86
+  // processors of Intel and AMD that have AVX guarantee it). Set while the
+  // program loads; false before that, which only means locked reads.
+  static bool crc_pair_atomic;
+
+  // The range word, followed by the value word.
+  uint64_t* crc_words() const noexcept {
+    return reinterpret_cast<uint64_t*>((reinterpret_cast<uintptr_t>(crc_area) + 8) &
+                                       ~uintptr_t{15});
+  }
+  void lock_crc() const noexcept {
+    while (crc_lock.exchange(1, std::memory_order_acquire) != 0) {
     }
   }
-  void unlock_crc(uint32_t held) noexcept {
-    crc_seq.store(held + 1, std::memory_order_release);
+  void unlock_crc() const noexcept { crc_lock.store(0, std::memory_order_release); }
+  // Under the lock.
+  void store_crc(uint64_t range, uint64_t value) noexcept {
+    std::atomic_ref<uint64_t> range_word(crc_words()[0]);
+    std::atomic_ref<uint64_t> value_word(crc_words()[1]);
+    range_word.store(no_crc, std::memory_order_relaxed);
+    value_word.store(value, std::memory_order_release);
+    range_word.store(range, std::memory_order_release);
+  }
+  void fill_crc(uint64_t range, uint64_t value) noexcept {
+    lock_crc();
+    store_crc(range, value);
+    unlock_crc();
+  }
+
+  struct crc_pair {
+    uint64_t range;
+    uint64_t value;
+  };
+  // Under the lock, or where crc_pair_atomic without it.
+  crc_pair load_crc_pair() const noexcept;
+
+  friend class list;
+  // The list checksum's lock-free read of the entry, only where
+  // crc_pair_atomic: *value gets the cached seed << 32 | result, and the
+  // answer is 0 exactly when the entry holds the slice `off_len`
+  // (offset | length << 32).
+  uint64_t crc_peek(uint64_t off_len, uint64_t* value) const noexcept {
+    const crc_pair pair = load_crc_pair();
+    *value = pair.value;
+    return pair.range ^ off_len;
   }
 };
+
+#if defined(__x86_64__)
+// One instruction, which the compiler must not split.
+inline raw::crc_pair raw::load_crc_pair() const noexcept {
+  using pair_bytes = long long __attribute__((vector_size(16)));
+  pair_bytes v;
+  asm volatile("movdqa %1, %0"
+               : "=x"(v)
+               : "m"(*reinterpret_cast<const pair_bytes*>(crc_words())));
+  return {static_cast<uint64_t>(v[0]), static_cast<uint64_t>(v[1])};
+}
+#else
+inline raw::crc_pair raw::load_crc_pair() const noexcept {
+  return {std::atomic_ref<uint64_t>(crc_words()[0]).load(std::memory_order_relaxed),
+          std::atomic_ref<uint64_t>(crc_words()[1]).load(std::memory_order_relaxed)};
+}
+#endif
 
 // The release action of a buffer handed in with claim_buffer, in one word:
 // 0 does nothing; a word with bit 0 set is a malloc block at (word & ~1);
