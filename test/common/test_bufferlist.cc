@@ -1055,3 +1055,51 @@ TEST(bufferlist, RandomOperationsMatchAStringModel) {
   EXPECT_EQ(bl.to_str(), model);
   EXPECT_TRUE(bl.contents_equal(model.data(), model.size()));
 }
+
+// The inline hit path of the list checksum runs only while verification is
+// off, so exercise it here against fresh computations: repeated calls
+// (hits), other seeds (adjusted hits), slices sharing one raw buffer, and
+// writes that must invalidate.
+TEST(bufferlist, CachedCrcMatchesFreshWithVerificationOff) {
+  struct VerifyOff {
+    VerifyOff() { buffer::verify_cached_crc(false); }
+    ~VerifyOff() { buffer::verify_cached_crc(true); }
+  } verify_off;
+
+  const char* env = std::getenv("VEXO_BUFFERLIST_SEED");
+  const unsigned seed = env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10))
+                            : std::random_device{}();
+  SCOPED_TRACE("VEXO_BUFFERLIST_SEED=" + std::to_string(seed));
+  std::mt19937 rng(seed);
+
+  for (int round = 0; round < 200; ++round) {
+    buffer::ptr shared(8192);
+    for (unsigned i = 0; i < shared.length(); ++i) {
+      shared.c_str()[i] = static_cast<char>(rng());
+    }
+    bufferlist bl;
+    const int nodes = 1 + static_cast<int>(rng() % 12);
+    for (int n = 0; n < nodes; ++n) {
+      if (rng() % 3 == 0) {
+        bl.append(std::string(1 + rng() % 5000, static_cast<char>('a' + n)));
+      } else {
+        const unsigned off = rng() % 8000;
+        const unsigned len = rng() % (8192 - off);
+        bl.append(buffer::ptr(shared, off, len));
+      }
+    }
+    const uint32_t seeds[] = {0u, static_cast<uint32_t>(rng()), static_cast<uint32_t>(rng())};
+    for (int pass = 0; pass < 2; ++pass) {
+      for (uint32_t s : seeds) {
+        ASSERT_EQ(bl.crc32c(s), test_bufferlist_cc::flat_crc(bl, s)) << "round " << round;
+      }
+    }
+    if (bl.length() > 0) {
+      const unsigned off = rng() % bl.length();
+      bl.zero(off, std::min<unsigned>(bl.length() - off, 1 + rng() % 64));
+      for (uint32_t s : seeds) {
+        ASSERT_EQ(bl.crc32c(s), test_bufferlist_cc::flat_crc(bl, s)) << "round " << round;
+      }
+    }
+  }
+}
