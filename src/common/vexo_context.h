@@ -31,6 +31,12 @@ class VexoContext {
   std::unique_ptr<PluginRegistry> _plugin_registry;
 
   PluginRegistry* get_plugin_registry() const { return _plugin_registry.get(); }
+
+ private:
+  class LogObs;
+  // Registered with _conf for the context's lifetime; applies the log's
+  // queue and ring sizes (log_max_new, log_max_recent) when they change.
+  std::unique_ptr<LogObs> log_obs;
 };
 
 }  // namespace vexo::common
