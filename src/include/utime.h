@@ -72,8 +72,13 @@ class utime_t {
     nsec_ = ts->tv_nsec;
   }
 
-  // encode() and decode() of the 8-byte wire form join here with the
-  // encoding templates.
+  // The wire form's field list for the encoding templates (include/denc.h):
+  // sec, then nsec. Decoding keeps the values as they are, unnormalised.
+  template <typename Self, typename Field>
+  static void denc_members(Self& v, Field&& field) {
+    field(v.sec_);
+    field(v.nsec_);
+  }
 
   // Writes "seconds" and "nanoseconds" as unsigned integers.
   void dump(vexo::Formatter* f) const;

@@ -70,9 +70,13 @@ struct uuid_d {
   constexpr auto operator<=>(const uuid_d&) const = default;
   constexpr bool operator==(const uuid_d&) const = default;
 
-  // encode(bufferlist&) and decode(const_iterator&) of the 16 raw bytes join
-  // here with the encoding templates; a decode with fewer than 16 bytes left
-  // throws end_of_buffer and leaves the UUID unchanged.
+  // The wire form's field list for the encoding templates (include/denc.h):
+  // the 16 bytes. A decode with fewer than 16 bytes left throws
+  // end_of_buffer and leaves the UUID unchanged.
+  template <typename Self, typename Field>
+  static void denc_members(Self& v, Field&& field) {
+    field(v.bytes);
+  }
 };
 
 // Writes the text form.
