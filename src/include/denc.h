@@ -1351,7 +1351,9 @@ void decode_contiguous(T& v, list_cursor& p, unsigned remaining) {
   if (remaining <= p.get_bl().back().length()) {
     decode_in_last(v, p, remaining);
   } else {
-    decode_copied(v, p, remaining);
+    list_cursor t = p;
+    decode_copied(v, t, remaining);
+    p = t;
   }
 }
 
@@ -1412,7 +1414,11 @@ inline void decode_top(T& v, list_cursor& p) {
     if (remaining <= p.get_bl().back().length()) [[likely]] {
       decode_in_last(v, p, remaining);
     } else {
-      decode_elsewhere(v, p, remaining);
+      // Through a copy, so that the caller's cursor never has its address
+      // taken and may live in registers.
+      list_cursor t = p;
+      decode_elsewhere(v, t, remaining);
+      p = t;
     }
   }
 }
