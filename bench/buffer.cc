@@ -20,65 +20,14 @@
 
 #include "include/buffer.h"
 
+#include "ratio_bench.h"
+
 namespace {
 
-using steady = std::chrono::steady_clock;
+using vexo::bench::RatioTarget;
 using vexo::bufferlist;
 using vexo::bufferptr;
 namespace buffer = vexo::buffer;
-
-struct RatioTarget {
-  std::string name;
-  double min_ratio;
-  std::string unavailable;  // non-empty: why the target is skipped here
-  std::function<void()> measured;
-  std::function<void()> baseline;
-};
-
-// Seconds per call: the best of `rounds` samples, each long enough to
-// swamp the clock's resolution.
-class Timer {
- public:
-  explicit Timer(std::function<void()> op) : op_(std::move(op)) {
-    op_();  // warm caches and pages
-    for (iterations_ = 1;; iterations_ *= 2) {
-      if (sample() * iterations_ >= min_sample_seconds) {
-        break;
-      }
-    }
-  }
-  void round() { best_ = std::min(best_, sample()); }
-  double best() const { return best_; }
-
- private:
-  static constexpr double min_sample_seconds = 0.002;
-  double sample() {
-    const auto start = steady::now();
-    for (unsigned i = 0; i < iterations_; ++i) {
-      op_();
-    }
-    benchmark::ClobberMemory();
-    return std::chrono::duration<double>(steady::now() - start).count() / iterations_;
-  }
-  std::function<void()> op_;
-  unsigned iterations_ = 1;
-  double best_ = 1e30;
-};
-
-double measure_ratio(const RatioTarget& t, int rounds) {
-  Timer measured(t.measured);
-  Timer baseline(t.baseline);
-  for (int r = 0; r < rounds; ++r) {
-    if (r & 1) {
-      measured.round();
-      baseline.round();
-    } else {
-      baseline.round();
-      measured.round();
-    }
-  }
-  return baseline.best() / measured.best();
-}
 
 constexpr unsigned chunk = 4096;
 constexpr unsigned chunks = 1024;
@@ -222,44 +171,10 @@ std::vector<RatioTarget> buffer_targets(Fixture& f) {
   return out;
 }
 
-int usage(const char* argv0) {
-  std::fprintf(stderr, "usage: %s [--check] [--rounds N]\n", argv0);
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool check = false;
-  int rounds = 15;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--check") == 0) {
-      check = true;
-    } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
-      rounds = std::atoi(argv[++i]);
-      if (rounds < 1) {
-        return usage(argv[0]);
-      }
-    } else {
-      return usage(argv[0]);
-    }
-  }
-
   Fixture fixture;
-  std::vector<RatioTarget> targets = buffer_targets(fixture);
-
-  bool failed = false;
-  for (const RatioTarget& t : targets) {
-    if (!t.unavailable.empty()) {
-      std::printf("%s: skipped (%s)\n", t.name.c_str(), t.unavailable.c_str());
-      continue;
-    }
-    const double ratio = measure_ratio(t, rounds);
-    const bool ok = ratio >= t.min_ratio;
-    failed |= !ok;
-    std::printf("%s: ratio %.2f (target >= %g) %s\n", t.name.c_str(), ratio, t.min_ratio,
-                ok ? "ok" : "FAIL");
-    std::fflush(stdout);
-  }
-  return check && failed ? 1 : 0;
+  return vexo::bench::run_ratio_targets(argc, argv, 15,
+                                        {[&] { return buffer_targets(fixture); }});
 }
