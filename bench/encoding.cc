@@ -22,70 +22,11 @@
 #include "common/hobject.h"
 #include "include/encoding.h"
 
+#include "ratio_bench.h"
+
 namespace {
 
-using steady = std::chrono::steady_clock;
-
-// One measured operation against its baseline. Both run once per call and
-// must feed their result to benchmark::DoNotOptimize.
-struct RatioTarget {
-  std::string name;
-  double min_ratio;
-  std::function<void()> measured;
-  std::function<void()> baseline;
-};
-
-// Seconds per call: the best of `rounds` samples, each long enough to
-// swamp the clock's resolution.
-class Timer {
- public:
-  explicit Timer(std::function<void()> op) : op_(std::move(op)) {
-    op_();  // warm caches and pages
-    for (iterations_ = 1;; iterations_ *= 2) {
-      if (sample() * iterations_ >= min_sample_seconds) {
-        break;
-      }
-    }
-  }
-  void round() { best_ = std::min(best_, sample()); }
-  double best() const { return best_; }
-
- private:
-  static constexpr double min_sample_seconds = 0.002;
-  double sample() {
-    const auto start = steady::now();
-    for (unsigned i = 0; i < iterations_; ++i) {
-      op_();
-    }
-    benchmark::ClobberMemory();
-    return std::chrono::duration<double>(steady::now() - start).count() / iterations_;
-  }
-  std::function<void()> op_;
-  unsigned iterations_ = 1;
-  double best_ = 1e30;
-};
-
-struct Times {
-  double measured;
-  double baseline;
-};
-
-// Best times of both, over `rounds` rounds interleaved so that drifts of the
-// clock speed hit both alike.
-Times measure(const RatioTarget& t, int rounds) {
-  Timer measured(t.measured);
-  Timer baseline(t.baseline);
-  for (int r = 0; r < rounds; ++r) {
-    if (r & 1) {
-      measured.round();
-      baseline.round();
-    } else {
-      baseline.round();
-      measured.round();
-    }
-  }
-  return {measured.best(), baseline.best()};
-}
+using vexo::bench::RatioTarget;
 
 // ---------------------------------------------------------------------------
 // Records: eight integers of mixed widths and a 16-byte string in one
@@ -286,7 +227,7 @@ std::vector<RatioTarget> record_targets() {
     };
   };
   std::vector<RatioTarget> out;
-  out.push_back({"denc encode of 1M records vs memcpy encoder", 0.5,
+  out.push_back({"denc encode of 1M records vs memcpy encoder", 0.5, "",
                  [d] {
                    vexo::bufferlist bl;
                    for (size_t i = 0; i < record_count; ++i) {
@@ -295,7 +236,7 @@ std::vector<RatioTarget> record_targets() {
                    benchmark::DoNotOptimize(bl.length());
                  },
                  baseline_encode});
-  out.push_back({"classic encode of 1M records vs memcpy encoder", 0.3,
+  out.push_back({"classic encode of 1M records vs memcpy encoder", 0.3, "",
                  [d] {
                    vexo::bufferlist bl;
                    for (size_t i = 0; i < record_count; ++i) {
@@ -304,9 +245,9 @@ std::vector<RatioTarget> record_targets() {
                    benchmark::DoNotOptimize(bl.length());
                  },
                  baseline_encode});
-  out.push_back({"decode of 1M records from one buffer vs memcpy parser", 0.5,
+  out.push_back({"decode of 1M records from one buffer vs memcpy parser", 0.5, "",
                  decode_from(&d->one_buffer), baseline_decode});
-  out.push_back({"decode of 1M records from 64-byte segments vs memcpy parser", 0.2,
+  out.push_back({"decode of 1M records from 64-byte segments vs memcpy parser", 0.2, "",
                  decode_from(&d->segments), baseline_decode});
   return out;
 }
@@ -339,7 +280,7 @@ std::vector<RatioTarget> vector_targets() {
     std::exit(2);
   }
   std::vector<RatioTarget> out;
-  out.push_back({"denc encode and decode of vector<uint64_t> of 1M vs two memcpys", 0.7,
+  out.push_back({"denc encode and decode of vector<uint64_t> of 1M vs two memcpys", 0.7, "",
                  round_trip,
                  [d] {
                    const size_t n = d->v.size() * sizeof(uint64_t);
@@ -386,7 +327,7 @@ std::vector<RatioTarget> hobject_sort_targets() {
   d->work_objects = d->objects;
   d->work_tuples = d->tuples;
   std::vector<RatioTarget> out;
-  out.push_back({"sort of 1M hobject_t vs sort of 1M std::tuple keys", 0.5,
+  out.push_back({"sort of 1M hobject_t vs sort of 1M std::tuple keys", 0.5, "",
                  [d] {
                    std::copy(d->objects.begin(), d->objects.end(), d->work_objects.begin());
                    std::sort(d->work_objects.begin(), d->work_objects.end());
@@ -400,52 +341,9 @@ std::vector<RatioTarget> hobject_sort_targets() {
   return out;
 }
 
-int usage(const char* argv0) {
-  std::fprintf(stderr, "usage: %s [--check] [--rounds N] [--filter TEXT]\n", argv0);
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool check = false;
-  int rounds = 15;
-  std::string filter;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--check") == 0) {
-      check = true;
-    } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
-      rounds = std::atoi(argv[++i]);
-      if (rounds < 1) {
-        return usage(argv[0]);
-      }
-    } else if (std::strcmp(argv[i], "--filter") == 0 && i + 1 < argc) {
-      filter = argv[++i];
-    } else {
-      return usage(argv[0]);
-    }
-  }
-
-  // Every group of targets measured by this program; each builds its data
-  // when called.
-  std::vector<std::vector<RatioTarget> (*)()> groups = {record_targets, vector_targets,
-                                                        hobject_sort_targets};
-
-  bool failed = false;
-  for (auto group : groups) {
-    for (const RatioTarget& t : group()) {
-      if (t.name.find(filter) == std::string::npos) {
-        continue;
-      }
-      const Times times = measure(t, rounds);
-      const double ratio = times.baseline / times.measured;
-      const bool ok = ratio >= t.min_ratio;
-      failed |= !ok;
-      std::printf("%s: ratio %.2f (target >= %g) %s [%.2f ms vs %.2f ms]\n", t.name.c_str(),
-                  ratio, t.min_ratio, ok ? "ok" : "FAIL", times.measured * 1e3,
-                  times.baseline * 1e3);
-      std::fflush(stdout);
-    }
-  }
-  return check && failed ? 1 : 0;
+  return vexo::bench::run_ratio_targets(argc, argv, 15,
+                                        {record_targets, vector_targets, hobject_sort_targets});
 }
