@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include "common/dout_submit.h"
 #include "common/random.h"
 #include "common/vexo_context.h"
 #include "log/Log.h"
@@ -17,12 +18,7 @@ constexpr std::array<const char*, 4> mode_names = {"none", "passive", "aggressiv
 
 template <typename Fn>
 void log_error(vexo::common::VexoContext* cct, Fn&& compose) {
-  if (cct == nullptr) {
-    return;
-  }
-  vexo::logging::MutableEntry e(-1, vexo::logging::subsys_none);
-  compose(e.get_ostream());
-  cct->_log->submit_entry(std::move(e));
+  vexo::dout_submit(cct, vexo::logging::subsys_none, -1, std::forward<Fn>(compose));
 }
 
 }  // namespace compressor_cc

@@ -9,6 +9,7 @@
 
 #include "common/config_proxy.h"
 #include "common/dout.h"
+#include "common/dout_submit.h"
 #include "common/errno.h"
 #include "common/vexo_context.h"
 #include "include/vexo_ver.h"
@@ -22,23 +23,13 @@ using vexo::common::VexoContext;
 // Informational lines: level 1 of "context", only when gathered.
 template <typename Fn>
 void log_info(VexoContext* cct, Fn&& compose) {
-  if (!should_gather(cct, vexo::logging::subsys_context, 1)) {
-    return;
-  }
-  vexo::logging::MutableEntry e(1, vexo::logging::subsys_context);
-  compose(e.get_ostream());
-  cct->_log->submit_entry(std::move(e));
+  vexo::dout_submit(cct, vexo::logging::subsys_context, 1, std::forward<Fn>(compose));
 }
 
 // Error lines: priority -1 of "none", always.
 template <typename Fn>
 void log_error(VexoContext* cct, Fn&& compose) {
-  if (cct == nullptr) {
-    return;
-  }
-  vexo::logging::MutableEntry e(-1, vexo::logging::subsys_none);
-  compose(e.get_ostream());
-  cct->_log->submit_entry(std::move(e));
+  vexo::dout_submit(cct, vexo::logging::subsys_none, -1, std::forward<Fn>(compose));
 }
 
 const char* dlerror_text() {

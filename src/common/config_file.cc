@@ -13,6 +13,7 @@
 #include "common/config_expand.h"
 #include "common/config_values.h"
 #include "common/dout.h"
+#include "common/dout_submit.h"
 #include "common/str_list.h"
 #include "common/vexo_context.h"
 #include "log/Entry.h"
@@ -192,9 +193,8 @@ void md_config_t::complain_about_parse_error(vexo::common::VexoContext* cct) {
   const std::string heading("Errors while parsing config file!");
   const std::string* texts[] = {&heading, &config_file_error};
   for (const std::string* text : texts) {
-    vexo::logging::MutableEntry e(-1, vexo::logging::subsys_none);
-    e.get_ostream() << *text;
-    cct->_log->submit_entry(std::move(e));
+    vexo::dout_submit(cct, vexo::logging::subsys_none, -1,
+                      [text](std::ostream& out) { out << *text; });
   }
 }
 

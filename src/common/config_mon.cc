@@ -5,6 +5,7 @@
 #include "common/config.h"
 #include "common/config_values.h"
 #include "common/dout.h"
+#include "common/dout_submit.h"
 #include "common/vexo_context.h"
 #include "include/vexo_assert.h"
 #include "log/Entry.h"
@@ -17,13 +18,10 @@ constexpr unsigned subsys_monc = 32;
 // One entry in "monc" at `prio`, composed only when gathered.
 template <typename Fn>
 void mon_log(vexo::common::VexoContext* cct, int prio, const char* prefix, Fn&& compose) {
-  if (cct == nullptr || !should_gather(cct, subsys_monc, prio)) {
-    return;
-  }
-  vexo::logging::MutableEntry e(static_cast<short>(prio), static_cast<short>(subsys_monc));
-  e.get_ostream() << prefix;
-  compose(e.get_ostream());
-  cct->_log->submit_entry(std::move(e));
+  vexo::dout_submit(cct, subsys_monc, prio, [&](std::ostream& out) {
+    out << prefix;
+    compose(out);
+  });
 }
 
 }  // namespace config_mon_cc

@@ -12,6 +12,7 @@
 
 #include "common/config_proxy.h"
 #include "common/dout.h"
+#include "common/dout_submit.h"
 #include "common/vexo_context.h"
 #include "log/Log.h"
 #include "log/SubsystemMap.h"
@@ -29,23 +30,13 @@ constexpr int cname_name_size = 256;
 // Errors: priority -1 of "none", always.
 template <typename Fn>
 void log_error(VexoContext* cct, Fn&& compose) {
-  if (cct == nullptr) {
-    return;
-  }
-  vexo::logging::MutableEntry e(-1, vexo::logging::subsys_none);
-  compose(e.get_ostream());
-  cct->_log->submit_entry(std::move(e));
+  vexo::dout_submit(cct, vexo::logging::subsys_none, -1, std::forward<Fn>(compose));
 }
 
 // Empty results and traces: level 20 of "none", when gathered.
 template <typename Fn>
 void log_debug(VexoContext* cct, Fn&& compose) {
-  if (!should_gather(cct, vexo::logging::subsys_none, 20)) {
-    return;
-  }
-  vexo::logging::MutableEntry e(20, vexo::logging::subsys_none);
-  compose(e.get_ostream());
-  cct->_log->submit_entry(std::move(e));
+  vexo::dout_submit(cct, vexo::logging::subsys_none, 20, std::forward<Fn>(compose));
 }
 
 // The library reports the full answer length even when the answer was cut

@@ -9,6 +9,7 @@
 
 #include "common/Formatter.h"
 #include "common/dout.h"
+#include "common/dout_submit.h"
 #include "common/vexo_context.h"
 #include "include/buffer_error.h"
 #include "include/encoding.h"
@@ -23,12 +24,8 @@ constexpr int log_priority = 10;
 // Composes one entry of force_to_leaf's progress when it is gathered.
 template <typename... Args>
 void log_line(vexo::common::VexoContext* cct, const Args&... args) {
-  if (!should_gather(cct, vexo::logging::subsys_none, log_priority)) {
-    return;
-  }
-  vexo::logging::MutableEntry e(log_priority, vexo::logging::subsys_none);
-  (e.get_ostream() << ... << args);
-  cct->_log->submit_entry(std::move(e));
+  vexo::dout_submit(cct, vexo::logging::subsys_none, log_priority,
+                    [&](std::ostream& out) { (out << ... << args); });
 }
 
 const fragtree_t::split_map empty_splits;

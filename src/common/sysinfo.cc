@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/Formatter.h"
+#include "common/dout_submit.h"
 #include "common/errno.h"
 #include "common/str_list.h"
 #include "common/version.h"
@@ -30,12 +31,8 @@ using FactMap = std::map<std::string, std::string>;
 constexpr long long cgroup_no_limit = 0x7FFFFFFFFFFFF000LL;
 
 void log_error(vexo::common::VexoContext* cct, std::string_view text) {
-  if (cct == nullptr) {
-    return;
-  }
-  vexo::logging::MutableEntry e(-1, vexo::logging::subsys_none);
-  e.get_ostream() << text;
-  cct->_log->submit_entry(std::move(e));
+  vexo::dout_submit(cct, vexo::logging::subsys_none, -1,
+                    [text](std::ostream& out) { out << text; });
 }
 
 bool is_space(char c) {
