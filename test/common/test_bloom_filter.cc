@@ -12,8 +12,11 @@
 #include "include/buffer_error.h"
 #include "include/mempool.h"
 #include "support/json_formatter.h"
+#include "support/value_text.h"
 
 namespace test_bloom_filter {
+
+using vexo::test::json_of;
 
 // Opens the protected state, so that tests can build exact tables.
 struct open_filter : compressible_bloom_filter {
@@ -80,15 +83,6 @@ void decode_all(T& v, const std::string& bytes) {
   auto p = bl.cbegin();
   v.decode(p);
   EXPECT_TRUE(p.end());
-}
-
-template <typename T>
-std::string json_of(const T& v) {
-  vexo::test::TestJSONFormatter f;
-  f.open_object_section("");
-  v.dump(&f);
-  f.close_section();
-  return f.str();
 }
 
 TEST(bloom_filter, ChoosesTheSmallestTableOverHashCounts) {

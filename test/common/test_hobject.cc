@@ -20,36 +20,13 @@
 #include "include/buffer_error.h"
 #include "include/encoding.h"
 #include "support/json_formatter.h"
+#include "support/value_text.h"
 
 namespace hobject_test {
 
-template <typename T>
-std::string text_of(const T& v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
-}
-
-template <typename T>
-std::string json_of(const T& v) {
-  vexo::test::TestJSONFormatter f;
-  f.open_object_section("");
-  v.dump(&f);
-  f.close_section();
-  return f.str();
-}
-
-template <typename T>
-std::vector<T> samples_of() {
-  std::list<T*> raw;
-  T::generate_test_instances(raw);
-  std::vector<T> out;
-  for (T* p : raw) {
-    out.push_back(*p);
-    delete p;
-  }
-  return out;
-}
+using vexo::test::text_of;
+using vexo::test::json_of;
+using vexo::test::samples_of;
 
 // Pool 1, hash 0x12345678, name foo, no key or namespace, head.
 hobject_t foo() {

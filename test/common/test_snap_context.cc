@@ -12,8 +12,13 @@
 #include "include/buffer_error.h"
 #include "include/encoding.h"
 #include "support/json_formatter.h"
+#include "support/value_text.h"
 
 namespace snap_context_test {
+
+using vexo::test::text_of;
+using vexo::test::json_of;
+using vexo::test::samples_of;
 
 std::string bytes_of(const vexo::bufferlist& bl) {
   std::string s;
@@ -21,34 +26,6 @@ std::string bytes_of(const vexo::bufferlist& bl) {
     s.push_back(*it);
   }
   return s;
-}
-
-template <typename T>
-std::string text_of(const T& v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
-}
-
-template <typename T>
-std::string json_of(const T& v) {
-  vexo::test::TestJSONFormatter f;
-  f.open_object_section("");
-  v.dump(&f);
-  f.close_section();
-  return f.str();
-}
-
-template <typename T>
-std::vector<T> samples_of() {
-  std::list<T*> raw;
-  T::generate_test_instances(raw);
-  std::vector<T> out;
-  for (T* p : raw) {
-    out.push_back(*p);
-    delete p;
-  }
-  return out;
 }
 
 // Each sample encodes, decodes into a stale target to an equal value, and

@@ -14,37 +14,13 @@
 #include "include/types.h"
 #include "support/encoding_check.h"
 #include "support/json_formatter.h"
+#include "support/value_text.h"
 
 namespace small_types_test {
 
-template <typename T>
-std::string text_of(const T& v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
-}
-
-template <typename T>
-std::string json_of(const T& v) {
-  vexo::test::TestJSONFormatter f;
-  f.open_object_section("");
-  v.dump(&f);
-  f.close_section();
-  return f.str();
-}
-
-// Sample values as a list of owned copies.
-template <typename T>
-std::list<T> samples_of() {
-  std::list<T*> raw;
-  T::generate_test_instances(raw);
-  std::list<T> out;
-  for (T* p : raw) {
-    out.push_back(*p);
-    delete p;
-  }
-  return out;
-}
+using vexo::test::text_of;
+using vexo::test::json_of;
+using vexo::test::samples_of;
 
 TEST(small_types, SnapidText) {
   const struct {
@@ -121,9 +97,9 @@ TEST(small_types, SmallIdsTextAndDump) {
   EXPECT_LT(shard_id_t(0), shard_id_t(127));
 
   auto clients = samples_of<client_t>();
-  EXPECT_EQ(clients, (std::list<client_t>{client_t(-2), client_t(1), client_t(123)}));
+  EXPECT_EQ(clients, (std::vector<client_t>{client_t(-2), client_t(1), client_t(123)}));
   auto shards = samples_of<shard_id_t>();
-  EXPECT_EQ(shards, (std::list<shard_id_t>{shard_id_t(1), shard_id_t(2)}));
+  EXPECT_EQ(shards, (std::vector<shard_id_t>{shard_id_t(1), shard_id_t(2)}));
   auto codes = samples_of<errorcode32_t>();
   ASSERT_EQ(codes.size(), 2u);
   EXPECT_EQ(codes.front().code, 1);
