@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/options/option_tables.h"
+#include "table_checks.h"
 
 namespace test_daemon_options_cc {
 
@@ -87,57 +88,10 @@ std::set<size_t> numbers_where(const daemon_list& l, size_t from, size_t to, Pre
   return out;
 }
 
-std::vector<std::string> texts(std::initializer_list<const char*> list)
-{
-  return {list.begin(), list.end()};
-}
-
-std::string describe(const value_cell& c)
-{
-  switch (c.kind) {
-    case cell_kind::unset: return "unset";
-    case cell_kind::int_value: return "int " + std::to_string(c.i);
-    case cell_kind::uint_value: return "uint " + std::to_string(c.u);
-    case cell_kind::float_value: return "float " + std::to_string(c.d);
-    case cell_kind::bool_value: return c.u ? "bool true" : "bool false";
-    case cell_kind::str_value: return std::string("str \"") + c.s + "\"";
-  }
-  return "?";
-}
-
-bool same(const value_cell& a, const value_cell& b)
-{
-  if (a.kind != b.kind) {
-    return false;
-  }
-  switch (a.kind) {
-    case cell_kind::unset: return true;
-    case cell_kind::int_value: return a.i == b.i;
-    case cell_kind::uint_value:
-    case cell_kind::bool_value: return a.u == b.u;
-    case cell_kind::float_value: return a.d == b.d;
-    case cell_kind::str_value: return std::strcmp(a.s, b.s) == 0;
-  }
-  return false;
-}
-
-// Whether a cell suits an option of the given type: text only for str,
-// floats only for float, unsigned numbers for uint and size, signed numbers
-// for int, secs and millisecs (and, negative, for a uint that wraps).
-bool cell_fits_type(const value_cell& c, vo::type_code type)
-{
-  switch (c.kind) {
-    case cell_kind::unset: return true;
-    case cell_kind::str_value: return type == vo::t_str && c.s != nullptr;
-    case cell_kind::bool_value: return type == vo::t_bool;
-    case cell_kind::float_value: return type == vo::t_float;
-    case cell_kind::uint_value: return type == vo::t_uint || type == vo::t_size;
-    case cell_kind::int_value:
-      return type == vo::t_int || type == vo::t_secs || type == vo::t_millisecs ||
-             (type == vo::t_uint && c.i < 0);
-  }
-  return false;
-}
+using vexo::options::test::cell_fits_type;
+using vexo::options::test::describe;
+using vexo::options::test::same;
+using vexo::options::test::texts;
 
 bool is_number(const value_cell& c)
 {
