@@ -125,6 +125,25 @@ std::string read_file_prefix(const char* fn) {
   return std::string("bufferlist::read_file(") + fn + "): ";
 }
 
+// Opens `fn` for reading and stats it. Returns the descriptor, or a negative
+// errno with the error text in *error (nothing left open).
+int open_and_stat(const char* fn, struct stat* st, std::string* error) {
+  const int fd = open_for_read(fn);
+  if (fd < 0) {
+    const int err = errno;
+    *error = std::string("can't open ") + fn + ": " + cpp_strerror(err);
+    return -err;
+  }
+  std::memset(st, 0, sizeof(*st));
+  if (::fstat(fd, st) < 0) {
+    const int err = errno;
+    *error = read_file_prefix(fn) + "stat error: " + cpp_strerror(err);
+    close_quietly(fd);
+    return -err;
+  }
+  return fd;
+}
+
 }  // namespace buffer_io_cc
 
 int64_t list::read_into_node(int fd, size_t len, bool use_recv) {
@@ -151,19 +170,10 @@ int list::read_file(const char* fn, std::string* error) {
   if (error == nullptr) {
     error = &ignored;
   }
-  const int fd = buffer_io_cc::open_for_read(fn);
-  if (fd < 0) {
-    const int err = errno;
-    *error = std::string("can't open ") + fn + ": " + cpp_strerror(err);
-    return -err;
-  }
   struct stat st;
-  std::memset(&st, 0, sizeof(st));
-  if (::fstat(fd, &st) < 0) {
-    const int err = errno;
-    *error = buffer_io_cc::read_file_prefix(fn) + "stat error: " + cpp_strerror(err);
-    buffer_io_cc::close_quietly(fd);
-    return -err;
+  const int fd = buffer_io_cc::open_and_stat(fn, &st, error);
+  if (fd < 0) {
+    return fd;
   }
   if (!S_ISREG(st.st_mode)) {
     // A pipe, a terminal or a device reports no useful size: read to its
@@ -201,19 +211,10 @@ int list::pread_file(const char* fn, uint64_t off, uint64_t len, std::string* er
   if (error == nullptr) {
     error = &ignored;
   }
-  const int fd = buffer_io_cc::open_for_read(fn);
-  if (fd < 0) {
-    const int err = errno;
-    *error = std::string("can't open ") + fn + ": " + cpp_strerror(err);
-    return -err;
-  }
   struct stat st;
-  std::memset(&st, 0, sizeof(st));
-  if (::fstat(fd, &st) < 0) {
-    const int err = errno;
-    *error = buffer_io_cc::read_file_prefix(fn) + "stat error: " + cpp_strerror(err);
-    buffer_io_cc::close_quietly(fd);
-    return -err;
+  const int fd = buffer_io_cc::open_and_stat(fn, &st, error);
+  if (fd < 0) {
+    return fd;
   }
   // Only a regular file's size bounds the read.
   if (S_ISREG(st.st_mode)) {
