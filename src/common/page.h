@@ -37,14 +37,19 @@ constexpr page_values_t make_page_values(uint32_t size) {
 // The system's values, from sysconf(_SC_PAGESIZE) on first use.
 const page_values_t& page_values();
 
+// Each handle converts to its number; get() gives it where a conversion does
+// not apply (template arguments such as std::max's, formatting).
 struct page_size_t {
-  operator uint32_t() const { return page_values().size; }
+  uint32_t get() const { return page_values().size; }
+  operator uint32_t() const { return get(); }
 };
 struct page_mask_t {
-  operator uint64_t() const { return page_values().mask; }
+  uint64_t get() const { return page_values().mask; }
+  operator uint64_t() const { return get(); }
 };
 struct page_shift_t {
-  operator uint32_t() const { return page_values().shift; }
+  uint32_t get() const { return page_values().shift; }
+  operator uint32_t() const { return get(); }
 };
 
 }  // namespace page_detail

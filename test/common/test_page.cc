@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,9 @@ TEST(page_constants, ValuesMatchTheSystemPageSize) {
   EXPECT_EQ(uint64_t{size}, uint64_t{1} << vexo::_page_shift);
   // The complement of the mask gives the offset within the page.
   EXPECT_EQ(uint64_t{12345} % size, uint64_t{12345} & ~vexo::_page_mask);
+  // Where no conversion applies, get() gives the number.
+  EXPECT_EQ(size, std::max(uint32_t{1}, vexo::_page_size.get()));
+  EXPECT_EQ(std::to_string(size), std::to_string(vexo::_page_size.get()));
 }
 
 TEST(page_constants, SetBeforeAnyStaticInitialiserReadsThem) {
