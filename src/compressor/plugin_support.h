@@ -161,6 +161,40 @@ int guarded(Fn&& fn) {
   }
 }
 
+// Runs `codec(sink)` over an output sink on `out`; the output is appended
+// to `out` only when the codec returns 0.
+template <typename Codec>
+int compress_into(bufferlist& out, Codec&& codec) {
+  return guarded([&] {
+    OutputSink sink(out);
+    const int r = codec(sink);
+    if (r == 0) {
+      sink.finish(out);
+    }
+    return r;
+  });
+}
+
+// Runs `codec(runs, sink)` over the next `compressed_len` bytes after `p`;
+// on success the output is appended to `out` and `p` moves past the input.
+template <typename Codec>
+int decompress_from(bufferlist::const_iterator& p, size_t compressed_len, bufferlist& out,
+                    Codec&& codec) {
+  if (p.get_remaining() < compressed_len) {
+    return -EINVAL;
+  }
+  return guarded([&] {
+    InputRuns runs(p, compressed_len);
+    OutputSink sink(out);
+    const int r = codec(runs, sink);
+    if (r == 0) {
+      sink.finish(out);
+      p = runs.position();
+    }
+    return r;
+  });
+}
+
 // The value of a setting, or `fallback` (its documented default) when the
 // configuration does not hold one of type T under that name.
 template <typename T>

@@ -140,31 +140,14 @@ class LZ4Compressor : public vexo::compressor::CompressorBase {
 
   int compress(const bufferlist& in, bufferlist& out,
                std::optional<int32_t>& /*compressor_message*/) override {
-    return vexo::compressor::guarded([&] {
-      OutputSink sink(out);
-      const int r = lz4_compress(in, sink);
-      if (r == 0) {
-        sink.finish(out);
-      }
-      return r;
+    return vexo::compressor::compress_into(out, [&](OutputSink& sink) {
+      return lz4_compress(in, sink);
     });
   }
 
   int decompress(bufferlist::const_iterator& p, size_t compressed_len, bufferlist& out,
                  std::optional<int32_t> /*compressor_message*/) override {
-    if (p.get_remaining() < compressed_len) {
-      return -EINVAL;
-    }
-    return vexo::compressor::guarded([&] {
-      InputRuns runs(p, compressed_len);
-      OutputSink sink(out);
-      const int r = lz4_decompress(runs, sink);
-      if (r == 0) {
-        sink.finish(out);
-        p = runs.position();
-      }
-      return r;
-    });
+    return vexo::compressor::decompress_from(p, compressed_len, out, lz4_decompress);
   }
 };
 

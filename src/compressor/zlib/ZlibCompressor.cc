@@ -219,40 +219,29 @@ class ZlibCompressor : public vexo::compressor::CompressorBase {
     if (window_bits == 8) {
       window_bits = 9;
     }
-    return vexo::compressor::guarded([&] {
-      OutputSink sink(out);
-      int read_bits = static_cast<int>(window_bits);
-      const int r = use_isal ? isal_compress(in, sink, static_cast<int>(level),
-                                             static_cast<int>(window_bits), &read_bits)
-                             : zlib_compress(in, sink, static_cast<int>(level),
-                                             static_cast<int>(window_bits));
-      if (r == 0) {
-        sink.finish(out);
-        compressor_message = read_bits;
-      }
-      return r;
+    int read_bits = static_cast<int>(window_bits);
+    const int r = vexo::compressor::compress_into(out, [&](OutputSink& sink) {
+      return use_isal ? isal_compress(in, sink, static_cast<int>(level),
+                                      static_cast<int>(window_bits), &read_bits)
+                      : zlib_compress(in, sink, static_cast<int>(level),
+                                      static_cast<int>(window_bits));
     });
+    if (r == 0) {
+      compressor_message = read_bits;
+    }
+    return r;
   }
 
   int decompress(bufferlist::const_iterator& p, size_t compressed_len, bufferlist& out,
                  std::optional<int32_t> compressor_message) override {
-    if (p.get_remaining() < compressed_len) {
-      return -EINVAL;
-    }
     const int64_t window_bits = compressor_message ? *compressor_message : setting_window_bits();
     if (window_bits < INT32_MIN || window_bits > INT32_MAX) {
       return -EINVAL;
     }
-    return vexo::compressor::guarded([&] {
-      InputRuns runs(p, compressed_len);
-      OutputSink sink(out);
-      const int r = inflate_all(runs, sink, static_cast<int>(window_bits));
-      if (r == 0) {
-        sink.finish(out);
-        p = runs.position();
-      }
-      return r;
-    });
+    return vexo::compressor::decompress_from(
+        p, compressed_len, out, [&](InputRuns& runs, OutputSink& sink) {
+          return inflate_all(runs, sink, static_cast<int>(window_bits));
+        });
   }
 
  private:

@@ -142,31 +142,14 @@ class ZstdCompressor : public vexo::compressor::CompressorBase {
     } else if (level > INT32_MAX) {
       level = INT32_MAX;
     }
-    return vexo::compressor::guarded([&] {
-      OutputSink sink(out);
-      const int r = zstd_compress(in, sink, static_cast<int>(level));
-      if (r == 0) {
-        sink.finish(out);
-      }
-      return r;
+    return vexo::compressor::compress_into(out, [&](OutputSink& sink) {
+      return zstd_compress(in, sink, static_cast<int>(level));
     });
   }
 
   int decompress(bufferlist::const_iterator& p, size_t compressed_len, bufferlist& out,
                  std::optional<int32_t> /*compressor_message*/) override {
-    if (p.get_remaining() < compressed_len) {
-      return -EINVAL;
-    }
-    return vexo::compressor::guarded([&] {
-      InputRuns runs(p, compressed_len);
-      OutputSink sink(out);
-      const int r = zstd_decompress(runs, sink);
-      if (r == 0) {
-        sink.finish(out);
-        p = runs.position();
-      }
-      return r;
-    });
+    return vexo::compressor::decompress_from(p, compressed_len, out, zstd_decompress);
   }
 };
 
