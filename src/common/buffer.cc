@@ -666,31 +666,35 @@ void arm_node_cache_guard() {
 // allocated in between, typically their data buffers, so that walking the
 // chain reads consecutive cache lines instead of one page per node. Each
 // node is still its own heap block and goes back to the heap on its own.
-constexpr unsigned node_refill = 128;
+// Runs of 1,024 (32 KiB of nodes) keep a long chain's walk in long
+// sequential stretches, which the processor's prefetching follows; short
+// runs cost a cache miss at every gap.
+constexpr unsigned node_refill = 1024;
 
 [[gnu::noinline]] void* refill_node_cache(size_t size) {
   void* first = ::operator new(size);
   if (node_cache_closed) {
     return first;
   }
-  void* run[node_refill - 1];
+  // Linked in allocation order, so that the pops come in address order.
+  FreeNode* head = nullptr;
+  FreeNode** link = &head;
   unsigned got = 0;
   while (got < node_refill - 1) {
     void* p = ::operator new(size, std::nothrow);
     if (p == nullptr) {
       break;
     }
-    run[got++] = p;
+    auto* n = static_cast<FreeNode*>(p);
+    *link = n;
+    link = &n->next;
+    ++got;
   }
   if (got > 0) {
     arm_node_cache_guard();
-  }
-  // Pushed last to first, so that the pops come in allocation order.
-  while (got > 0) {
-    auto* n = static_cast<FreeNode*>(run[--got]);
-    n->next = node_cache_head;
-    node_cache_head = n;
-    ++node_cache_count;
+    *link = node_cache_head;
+    node_cache_head = head;
+    node_cache_count += got;
   }
   return first;
 }

@@ -858,6 +858,11 @@ class list::iterator_impl {
   // Sets *data to the current byte and advances over up to `want` bytes of
   // the current node; returns how many (0 at the end).
   size_t get_ptr_and_advance(size_t want, const char** data);
+  // The node the cursor is in (the sentinel at the end) and the offset in
+  // it, for readers that walk the nodes themselves and put the cursor back
+  // through the (list, offset, node, node offset) constructor.
+  hook_t* get_node() const noexcept { return cur; }
+  unsigned get_node_off() const noexcept { return cur_off; }
 
   void copy(unsigned len, char* dest) {
     if (cur != chain->end_hook()) [[likely]] {

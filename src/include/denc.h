@@ -157,25 +157,32 @@ class fast_appender {
   char* pos_;
 };
 
-// Reads a list field by field, keeping its position in a register while it
-// reads from a region of contiguous bytes:
-//   view    the rest of the segment the list cursor was at;
-//   window  a copy of the body of an enveloped record that crosses
-//           segments, fetched in one go when its header has been read
-//           (fetch), if it fits the caller's buffer;
-//   direct  no region: reads go through the list cursor.
-// While a region is open the list cursor stands at its end, and start_ +
-// base_ is where the region begins; sync() puts the list cursor at the
-// position and reading goes on directly.
+// Where a piece cursor's view lies: its node (the sentinel at the end of
+// the list) and the list offset just past the view. Kept apart from the
+// cursor, so that the cursor's own position never has its address taken
+// and stays in registers while fields are stored.
+struct piece_place {
+  const buffer::ptr_hook* node;
+  const buffer::ptr_hook* end_hook;
+  unsigned end_off;
+  unsigned total;
+};
+
+// Reads a list field by field over a view of one segment at a time: a read
+// that fits the view costs a bounds check and a copy, one that crosses
+// moves the view on to the next segments (out of line). The list cursor
+// is left alone until sync() puts it at the position; resume() reopens the
+// view from it.
 class piece_cursor {
  public:
-  // `window` (of window_size bytes) holds fetched bodies; it must outlive
-  // the cursor.
-  piece_cursor(list_cursor& it, char* window, size_t window_size)
-      : it_(it), start_(it), window_(window), window_size_(window_size) {
-    const size_t n = it_.get_ptr_and_advance(SIZE_MAX, &begin_);
-    pos_ = begin_;
-    end_ = begin_ + n;
+  piece_cursor(list_cursor& it, piece_place& place) : it_(it), place_(place) {
+    if (it.end()) [[unlikely]] {
+      it.seek(it.get_off());  // sees bytes appended since
+    }
+    const buffer::list& bl = it.get_bl();
+    place_.end_hook = bl.buffers().end_hook();
+    place_.total = bl.length();
+    open();
   }
   piece_cursor(const piece_cursor&) = delete;
   piece_cursor& operator=(const piece_cursor&) = delete;
@@ -185,14 +192,11 @@ class piece_cursor {
     if (n <= static_cast<size_t>(end_ - pos_)) [[likely]] {
       buffer::detail::copy_bytes(static_cast<char*>(dst), pos_, n);
       pos_ += n;
-    } else if (begin_ == nullptr) {
-      it_.copy(static_cast<unsigned>(n), static_cast<char*>(dst));
     } else {
-      leave_region(it_, pos_, end_, get_remaining(), n, dst);
-      begin_ = pos_ = end_ = nullptr;
+      move_on(n, static_cast<char*>(dst));
     }
   }
-  // The next n bytes, when they lie in the region, else null.
+  // The next n bytes, when they lie in the view, else null.
   VEXO_DENC_INLINE const char* try_take(size_t n) {
     if (n <= static_cast<size_t>(end_ - pos_)) {
       const char* r = pos_;
@@ -202,27 +206,18 @@ class piece_cursor {
     return nullptr;
   }
   // Throws end_of_buffer beyond the end.
-  void skip(size_t n) {
+  VEXO_DENC_INLINE void skip(size_t n) {
     if (n <= static_cast<size_t>(end_ - pos_)) [[likely]] {
       pos_ += n;
     } else {
-      sync() += n < UINT32_MAX ? static_cast<unsigned>(n) : UINT32_MAX;
-    }
-  }
-  // The next n bytes are a record body: copy them into the window when they
-  // cross the region, fit the window and are all there.
-  VEXO_DENC_INLINE void fetch(size_t n) {
-    if (n > static_cast<size_t>(end_ - pos_) && n <= window_size_) {
-      fetch_window(n);
+      move_on(n, nullptr);
     }
   }
   VEXO_DENC_INLINE unsigned get_off() const {
-    return begin_ != nullptr ? start_.get_off() + base_ + consumed() : it_.get_off();
+    return place_.end_off - static_cast<unsigned>(end_ - pos_);
   }
-  VEXO_DENC_INLINE unsigned get_remaining() const {
-    return begin_ != nullptr ? start_.get_remaining() - base_ - consumed() : it_.get_remaining();
-  }
-  // Whether the bytes at the cursor lie in r's memory (a view only).
+  VEXO_DENC_INLINE unsigned get_remaining() const { return place_.total - get_off(); }
+  // Whether the bytes at the cursor lie in r's memory.
   bool in_raw(const buffer::raw* r) const {
     const auto at = reinterpret_cast<uintptr_t>(pos_);
     const auto first = reinterpret_cast<uintptr_t>(r->data);
@@ -230,70 +225,92 @@ class piece_cursor {
   }
   // The list cursor, at this position.
   list_cursor& sync() {
-    if (begin_ != nullptr) {
-      if (pos_ != end_) {
-        const unsigned n = base_ + consumed();
-        it_ = start_;
-        if (n > 0) {
-          it_ += n;
+    const buffer::list& bl = it_.get_bl();
+    const buffer::ptr_hook* node = place_.node;
+    const auto left = static_cast<unsigned>(end_ - pos_);
+    if (left > 0) {
+      const unsigned node_len = static_cast<const buffer::ptr_node*>(node)->length();
+      it_ = list_cursor(&bl, place_.end_off - left, node, node_len - left);
+    } else {
+      // The view is used up: on to the next node with bytes.
+      while (node != place_.end_hook) {
+        node = node->next;
+        if (node == place_.end_hook || static_cast<const buffer::ptr_node*>(node)->length() > 0) {
+          break;
         }
       }
-      begin_ = pos_ = end_ = nullptr;
+      it_ = list_cursor(&bl, place_.end_off, node, 0);
     }
     return it_;
   }
   // After operations on the list cursor: reading goes on from it.
-  void resume() {}
+  void resume() { open(); }
 
  private:
-  // Takes what the region [pos, end) holds and the rest from the list
-  // cursor, which stands at the region's end; refused when fewer than n
-  // remain.
-  [[gnu::noinline]] static void leave_region(list_cursor& it, const char* pos, const char* end,
-                                             size_t remaining, size_t n, void* dst) {
-    if (n > remaining) {
+  struct span {
+    const char* pos;
+    const char* end;
+  };
+
+  void open() {
+    const buffer::ptr_hook* node = it_.get_node();
+    const unsigned node_off = it_.get_node_off();
+    place_.node = node;
+    if (node == place_.end_hook) {
+      pos_ = end_ = nullptr;
+      place_.end_off = it_.get_off();
+      return;
+    }
+    const auto& bp = static_cast<const buffer::ptr_node&>(*node);
+    const char* begin = bp.c_str();
+    pos_ = begin + node_off;
+    end_ = begin + bp.length();
+    place_.end_off = it_.get_off() - node_off + bp.length();
+  }
+  VEXO_DENC_INLINE void move_on(size_t n, char* dst) {
+    const span s = cross(place_, pos_, end_, n, dst);
+    pos_ = s.pos;
+    end_ = s.end;
+  }
+  // Reads (dst) or skips (no dst) n bytes that run past the view, leaving
+  // the view on the node where they end.
+  [[gnu::noinline]] static span cross(piece_place& place, const char* pos, const char* end,
+                                      size_t n, char* dst) {
+    if (n > place.total - (place.end_off - static_cast<unsigned>(end - pos))) {
       buffer::throw_end_of_buffer();
     }
-    const auto k = static_cast<size_t>(end - pos);
-    buffer::detail::copy_bytes(static_cast<char*>(dst), pos, k);
-    it.copy(static_cast<unsigned>(n - k), static_cast<char*>(dst) + k);
-  }
-  void fetch_window(size_t n) {
-    if (n > get_remaining()) {
-      return;  // reading will run into the end where the record says
+    for (;;) {
+      const auto avail = static_cast<size_t>(end - pos);
+      const size_t k = n < avail ? n : avail;
+      if (dst != nullptr) {
+        buffer::detail::copy_bytes(dst, pos, k);
+        dst += k;
+      }
+      pos += k;
+      n -= k;
+      if (n == 0) {
+        return {pos, end};
+      }
+      place.node = place.node->next;
+      const auto& bp = static_cast<const buffer::ptr_node&>(*place.node);
+      pos = bp.c_str();
+      end = pos + bp.length();
+      place.end_off += bp.length();
     }
-    if (begin_ != nullptr) {
-      const auto k = static_cast<size_t>(end_ - pos_);
-      base_ += consumed();
-      std::memmove(window_, pos_, k);
-      it_.copy(static_cast<unsigned>(n - k), window_ + k);
-    } else {
-      start_ = it_;
-      base_ = 0;
-      it_.copy(static_cast<unsigned>(n), window_);
-    }
-    begin_ = pos_ = window_;
-    end_ = window_ + n;
   }
-  unsigned consumed() const { return static_cast<unsigned>(pos_ - begin_); }
 
   list_cursor& it_;
-  list_cursor start_;
-  char* window_;
-  size_t window_size_;
-  unsigned base_ = 0;
-  const char* begin_ = nullptr;
+  piece_place& place_;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
 };
 
-// Runs body(piece_cursor&) on a list cursor, with a window on the stack,
-// and leaves the list cursor after what it read.
-inline constexpr size_t piece_window_size = 1024;
+// Runs body(piece_cursor&) on a list cursor and leaves the list cursor after
+// what it read.
 template <typename Body>
 VEXO_DENC_INLINE void read_pieces(list_cursor& it, Body&& body) {
-  char window[piece_window_size];
-  piece_cursor pc(it, window, sizeof(window));
+  piece_place place;
+  piece_cursor pc(it, place);
   body(pc);
   pc.sync();
 }
@@ -1144,7 +1161,6 @@ inline void start_decode(piece_cursor& p, __u8* struct_v, __u8* struct_compat, c
   }
   p.copy(sizeof(uint32_t), struct_len);
   *start_pos = reinterpret_cast<char*>(static_cast<uintptr_t>(p.get_off()));
-  p.fetch(*struct_len);
 }
 inline void finish_decode(piece_cursor& p, char** start_pos, const uint32_t* struct_len,
                           finish_fn report) {
@@ -1365,10 +1381,9 @@ inline bool decode_piecewise(T& v, list_cursor& p, const buffer::ptr& last) {
   if constexpr (requires(piece_cursor& pc) { traits::decode(v, pc); }) {
     // The view of the current segment tells whether it is the last
     // segment's raw buffer.
-    char window[piece_window_size];
-    piece_cursor pc(p, window, sizeof(window));
+    piece_place place;
+    piece_cursor pc(p, place);
     if (pc.in_raw(last.get_raw())) {
-      pc.sync();
       return false;
     }
     traits::decode(v, pc);

@@ -844,6 +844,62 @@ TEST(encoding, TopLevelEncodeReservesSensibly) {
   EXPECT_TRUE(it.end());
 }
 
+// Records read one after another from many small segments (1 to 7 bytes,
+// some empty, more than a page in all) each leave the list cursor right
+// after them, ready for a plain read: the field-by-field path while much
+// remains, the copying path near the end.
+TEST(encoding, PiecewiseReadsLeaveTheCursorAfterEachRecord) {
+  std::vector<wide_rec> recs(300);
+  std::string bytes;
+  std::vector<size_t> ends;
+  for (size_t i = 0; i < recs.size(); ++i) {
+    wide_rec& r = recs[i];
+    r.u8 = static_cast<uint8_t>(i);
+    r.s64 = -static_cast<int64_t>(i) * 1000003;
+    r.name.assign(i % 23, static_cast<char>('a' + i % 26));
+    r.data.append(std::string(i % 11, 'd'));
+    r.ids.assign(i % 5, static_cast<uint32_t>(i));
+    r.attrs["k" + std::to_string(i % 3)] = {std::string(i % 7, 'v')};
+    r.varint = uint64_t{1} << (i % 64);
+    r.tail = std::string(i % 4, 't');
+    bytes += bytes_of(encoded(r));
+    bytes += static_cast<char>(0x80 | (i & 0x7f));
+    ends.push_back(bytes.size());
+  }
+  ASSERT_GT(bytes.size(), 2 * size_t{vexo::_page_size});
+  bufferlist in;
+  size_t off = 0;
+  for (unsigned seg = 0; off < bytes.size(); ++seg) {
+    if (seg % 9 == 4) {
+      in.reserve(16);  // an append buffer nothing is written to
+    }
+    const auto n = std::min<size_t>(1 + seg % 7, bytes.size() - off);
+    in.append(bufferptr(bytes.data() + off, static_cast<unsigned>(n)));
+    off += n;
+  }
+  ASSERT_EQ(in.length(), bytes.size());
+  size_t empty_nodes = 0;
+  for (const auto& node : in.buffers()) {
+    empty_nodes += node.length() == 0 ? 1 : 0;
+  }
+  EXPECT_GT(empty_nodes, 0u);
+
+  auto it = in.cbegin();
+  for (size_t i = 0; i < recs.size(); ++i) {
+    SCOPED_TRACE(i);
+    wide_rec out;
+    vexo::decode(out, it);
+    ASSERT_EQ(out, recs[i]);
+    char marker = 0;
+    it.copy(1, &marker);
+    ASSERT_EQ(static_cast<unsigned char>(marker), 0x80 | (i & 0x7f));
+    ASSERT_EQ(it.get_off(), ends[i]);
+  }
+  EXPECT_TRUE(it.end());
+  wide_rec past;
+  EXPECT_THROW(vexo::decode(past, it), buffer::end_of_buffer);
+}
+
 TEST(encoding, DecodingAtTheEndThrowsEndOfBuffer) {
   const bufferlist bl = encoded(uint32_t{1});
   auto it = bl.begin(4);
