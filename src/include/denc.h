@@ -176,7 +176,7 @@ struct piece_place {
 class piece_cursor {
  public:
   piece_cursor(list_cursor& it, piece_place& place) : it_(it), place_(place) {
-    if (it.end()) [[unlikely]] {
+    if (it.end() && it.get_remaining() > 0) [[unlikely]] {
       it.seek(it.get_off());  // sees bytes appended since
     }
     const buffer::list& bl = it.get_bl();
@@ -293,7 +293,7 @@ class piece_cursor {
       }
       place.node = place.node->next;
       const auto& bp = static_cast<const buffer::ptr_node&>(*place.node);
-      pos = bp.c_str();
+      pos = bp.have_raw() ? bp.c_str() : nullptr;
       end = pos + bp.length();
       place.end_off += bp.length();
     }
