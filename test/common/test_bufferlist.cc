@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/crc32c.h"
@@ -737,6 +738,63 @@ TEST(bufferlist, SizesNeverReach4GiB) {
 }
 
 // Cursors
+
+// Segment nodes are recycled per thread: lists built on one thread and
+// destroyed on another, then lists built from the recycled nodes, keep
+// their contents, including after the first thread has ended.
+TEST(bufferlist, NodesRecycledAcrossThreads) {
+  auto build = [](char tag, unsigned segments) {
+    bufferlist bl;
+    for (unsigned i = 0; i < segments; ++i) {
+      const char bytes[3] = {tag, static_cast<char>(i), static_cast<char>(i >> 8)};
+      bl.append(bufferptr(bytes, sizeof(bytes)));
+    }
+    return bl;
+  };
+  auto intact = [](const bufferlist& bl, char tag, unsigned segments) {
+    if (bl.get_num_buffers() != segments) {
+      return false;
+    }
+    unsigned i = 0;
+    for (const auto& node : bl.buffers()) {
+      const char* p = node.c_str();
+      if (node.length() != 3 || p[0] != tag || p[1] != static_cast<char>(i) ||
+          p[2] != static_cast<char>(i >> 8)) {
+        return false;
+      }
+      ++i;
+    }
+    return true;
+  };
+  std::vector<bufferlist> made;
+  std::thread maker([&] {
+    for (int k = 0; k < 4; ++k) {
+      made.push_back(build(static_cast<char>('a' + k), 2500));
+    }
+  });
+  maker.join();
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_TRUE(intact(made[k], static_cast<char>('a' + k), 2500));
+  }
+  std::thread other([&] {
+    made.clear();  // these nodes are now recycled by this thread
+    std::vector<bufferlist> mine;
+    for (int k = 0; k < 6; ++k) {
+      mine.push_back(build(static_cast<char>('p' + k), 1700));
+    }
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_TRUE(intact(mine[k], static_cast<char>('p' + k), 1700));
+    }
+    made = std::move(mine);  // outlive this thread
+  });
+  other.join();
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_TRUE(intact(made[k], static_cast<char>('p' + k), 1700));
+  }
+  const bufferlist here = build('z', 3000);
+  EXPECT_TRUE(intact(here, 'z', 3000));
+  made.clear();
+}
 
 TEST(bufferlist, CursorPositions) {
   const bufferlist bl =
