@@ -618,7 +618,9 @@ class list {
   char operator[](unsigned n) const;
 
   // Appending. Lengths that would take the list to 4 GiB throw bad_alloc.
-  void append(char c) {
+  // The fast paths are always inlined: encoders call them once per field,
+  // and only inlined do they copy fixed-size values in place.
+  [[gnu::always_inline]] void append(char c) {
     ptr_node* ab = _carriage;
     if (ab == _buffers.tail_hook()) [[likely]] {
       const unsigned node_len = ab->_len;
@@ -633,7 +635,7 @@ class list {
     }
     append_slow(&c, 1);
   }
-  void append(const char* data, unsigned len) {
+  [[gnu::always_inline]] void append(const char* data, unsigned len) {
     ptr_node* ab = _carriage;
     if (ab == _buffers.tail_hook()) [[likely]] {
       // Each length is loaded once and stored once.

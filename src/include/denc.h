@@ -1199,15 +1199,17 @@ struct denc_traits<T> {
   static void encode(const T& v, denc_detail::fast_appender& p, F... f) {
     T::_denc_fields(v, p, f...);
   }
-  static void decode(T& v, buffer::ptr::const_iterator& p) { fields(v, p); }
+  // Inlined down to the field list, so that the cursor stays in registers
+  // while fields are stored.
+  VEXO_DENC_INLINE static void decode(T& v, buffer::ptr::const_iterator& p) { fields(v, p); }
   static void decode(T& v, buffer::list::const_iterator& p) {
     denc_detail::read_pieces(p, [&v](auto& pc) { fields(v, pc); });
   }
-  static void decode(T& v, denc_detail::piece_cursor& p) { fields(v, p); }
+  VEXO_DENC_INLINE static void decode(T& v, denc_detail::piece_cursor& p) { fields(v, p); }
 
  private:
   template <typename In>
-  static void fields(T& v, In& p) {
+  VEXO_DENC_INLINE static void fields(T& v, In& p) {
     if constexpr (featured) {
       T::_denc_fields(v, p, uint64_t{0});
     } else {
@@ -1267,13 +1269,13 @@ struct denc_traits<T> {
 #define DENC(Type, v, p)                                  \
   VEXO_DENC_MEMBERS_(Type, false)                         \
   template <typename DencSelf, typename DencCursor>       \
-  static void _denc_fields(DencSelf& v, DencCursor& p)
+  VEXO_DENC_INLINE static void _denc_fields(DencSelf& v, DencCursor& p)
 
 // As DENC, with the feature word `f` (0 while decoding).
 #define DENC_FEATURED(Type, v, p, f)                      \
   VEXO_DENC_MEMBERS_(Type, true)                          \
   template <typename DencSelf, typename DencCursor>       \
-  static void _denc_fields(DencSelf& v, DencCursor& p, uint64_t f)
+  VEXO_DENC_INLINE static void _denc_fields(DencSelf& v, DencCursor& p, uint64_t f)
 
 #define DENC_START(v, compat, p)                                                      \
   __u8 struct_v = (v);                                                                \
@@ -1329,6 +1331,16 @@ inline void encode_top(const T& v, buffer::list& bl, F... f) {
   }
 }
 
+// Decodes v from the bytes of `last` from `start` on; answers how many it
+// read. Takes no list cursor, so that the caller's may stay in registers
+// whether or not this is inlined.
+template <typename T>
+inline unsigned decode_span(T& v, const buffer::ptr& last, unsigned start) {
+  ptr_cursor cp(&last, start, false);
+  denc_traits<T>::decode(v, cp);
+  return static_cast<unsigned>(cp.get_offset() - start);
+}
+
 // The cursor is in the list's last segment: decode from that segment
 // itself, then move the list cursor without walking the list.
 template <typename T>
@@ -1336,9 +1348,7 @@ template <typename T>
   const buffer::list& bl = p.get_bl();
   const buffer::ptr& last = bl.back();
   const unsigned start = last.length() - remaining;
-  ptr_cursor cp(&last, start, false);
-  denc_traits<T>::decode(v, cp);
-  const auto used = static_cast<unsigned>(cp.get_offset() - start);
+  const unsigned used = decode_span(v, last, start);
   if (start + used < last.length()) {
     p = list_cursor(&bl, p.get_off() + used, bl.buffers().tail_hook(), start + used);
   } else {
@@ -1415,7 +1425,7 @@ template <typename T>
 // field by field from the list, so that a large fragmented remainder is
 // never copied whole.
 template <typename T>
-inline void decode_top(T& v, list_cursor& p) {
+VEXO_DENC_INLINE void decode_top(T& v, list_cursor& p) {
   using traits = denc_traits<T>;
   if constexpr (memcpy_scalar<T> || std::is_same_v<T, bool> || is_string<T>) {
     traits::decode(v, p);
