@@ -38,6 +38,26 @@ constexpr size_t step = 64 * 1024;
 // A run handed to zlib in one go (its lengths are 32-bit).
 constexpr size_t max_run = 1u << 30;
 
+// Feeds a deflate stream (zlib's or ISA-L's) from the input runs: once it
+// has taken all it was given, hands it the next piece of at most max_run
+// bytes, fetching the next run as soon as one is used up, so that the
+// answer (whether all input has now been handed over) is known before the
+// last call. Runs are never empty.
+template <typename Stream>
+bool feed_deflate(Stream& s, InputRuns& runs, const char*& data, size_t& n) {
+  if (s.avail_in == 0 && n > 0) {
+    const size_t take = n < max_run ? n : max_run;
+    s.next_in = reinterpret_cast<decltype(s.next_in)>(const_cast<char*>(data));
+    s.avail_in = static_cast<decltype(s.avail_in)>(take);
+    data += take;
+    n -= take;
+    if (n == 0) {
+      runs.next(&data, &n);
+    }
+  }
+  return n == 0;
+}
+
 class DeflateStream {
  public:
   DeflateStream() = default;
@@ -96,18 +116,7 @@ int zlib_compress(const bufferlist& in, OutputSink& sink, int level, int window_
   size_t n = 0;
   runs.next(&data, &n);
   for (;;) {
-    if (s.avail_in == 0 && n > 0) {
-      const size_t take = n < max_run ? n : max_run;
-      s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-      s.avail_in = static_cast<uInt>(take);
-      data += take;
-      n -= take;
-      if (n == 0) {
-        runs.next(&data, &n);
-      }
-    }
-    // Runs are never empty: with no run in hand all input was given.
-    const bool last = n == 0;
+    const bool last = feed_deflate(s, runs, data, n);
     size_t avail = 0;
     char* dst = sink.room(1, &avail);
     if (dst == nullptr) {
@@ -169,17 +178,7 @@ int isal_compress(const bufferlist& in, OutputSink& sink, int level, int window_
   size_t n = 0;
   runs.next(&data, &n);
   for (;;) {
-    if (s.avail_in == 0 && n > 0) {
-      const size_t take = n < max_run ? n : max_run;
-      s.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(data));
-      s.avail_in = static_cast<uint32_t>(take);
-      data += take;
-      n -= take;
-      if (n == 0) {
-        runs.next(&data, &n);
-      }
-    }
-    s.end_of_stream = n == 0 ? 1 : 0;
+    s.end_of_stream = feed_deflate(s, runs, data, n) ? 1 : 0;
     size_t avail = 0;
     char* dst = sink.room(1, &avail);
     if (dst == nullptr) {
